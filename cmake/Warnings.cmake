@@ -1,0 +1,14 @@
+# Compiler flags shared by every target of the project.
+add_library(gapstride_flags INTERFACE)
+target_compile_options(gapstride_flags INTERFACE
+  -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
+  -Wconversion -Wno-sign-conversion)
+if(GAPSTRIDE_WERROR)
+  target_compile_options(gapstride_flags INTERFACE -Werror)
+endif()
+target_include_directories(gapstride_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(GAPSTRIDE_SANITIZE)
+  add_compile_options(-fsanitize=${GAPSTRIDE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${GAPSTRIDE_SANITIZE})
+endif()
