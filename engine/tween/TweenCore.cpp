@@ -349,8 +349,14 @@ void SequenceCore::RewindContent() {
 }
 
 bool SequenceCore::RunItems(float from, float to, UpdateMode mode, unsigned serial) {
-  // Only a sequence whose sole content failed has nothing left to do.
-  auto soleContent = [this] { return items.size() == 1 && !AnyCallbackSet(); };
+  // Once every item is a tween that cannot run (its target is gone), the
+  // sequence has nothing left to do and dies silently too.
+  auto nothingLeft = [this] {
+    for (const Item& item : items) {
+      if (!item.tween || !item.tween->failed) return false;
+    }
+    return true;
+  };
   if (to >= from) {
     for (size_t i = 0; i < items.size(); ++i) {
       Item& item = items[i];
@@ -364,7 +370,7 @@ bool SequenceCore::RunItems(float from, float to, UpdateMode mode, unsigned seri
       if (from >= item.end && nested.started && nested.complete) continue;
       nested.GotoNested(to - item.start, to >= item.end, mode);
       if (nested.failed) {
-        if (soleContent()) return false;
+        if (nothingLeft()) return false;
         continue;
       }
       if (!Valid(serial)) return true;
@@ -385,7 +391,7 @@ bool SequenceCore::RunItems(float from, float to, UpdateMode mode, unsigned seri
     if (nested.failed || !nested.started || to >= item.end) continue;
     nested.GotoNested(std::max(to - item.start, 0.0f), false, mode);
     if (nested.failed) {
-      if (soleContent()) return false;
+      if (nothingLeft()) return false;
       continue;
     }
     if (!Valid(serial)) return true;
