@@ -49,18 +49,20 @@ TEST_F(TweenSequenceTest, PlacementFollowsDurationAndLastInsertTime) {
   Transform* a = NewRect("a");
   Transform* b = NewRect("b");
   Transform* c = NewRect("c");
-  int startA = 0, startB = 0, startC = 0, callbackTick = 0, completeTick = 0;
+  int startA = 0, startB = 0, startC = 0, callbackTick = 0, completeTick = 0, exactHits = 0;
   Sequence seq = DOTween::Sequence();
   seq->Append(DOAnchorPosX(a, 100, 1)->SetEase(Ease::Linear)->OnStart([&] { startA = ticks + 1; }))
       ->AppendInterval(0.5f)
       ->Join(DOAnchorPosX(b, 100, 1)->SetEase(Ease::Linear)->OnStart([&] { startB = ticks + 1; }))
       ->Append(DOAnchorPosX(c, 100, 0.25f)->SetEase(Ease::Linear)->OnStart([&] { startC = ticks + 1; }))
       ->InsertCallback(0.3f, [&] { callbackTick = ticks + 1; })
+      ->InsertCallback(0.5f, [&] { ++exactHits; })  // a tick lands exactly on it: fires once
       ->OnComplete([&] { completeTick = ticks + 1; });
   EXPECT_FLOAT_EQ(seq.Duration(), 2.25f);
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_EQ(startA, 1);
   EXPECT_EQ(callbackTick, 2);
+  EXPECT_EQ(exactHits, 1);
   EXPECT_EQ(startB, 4);  // B sits at 1.0: the interval's start, not its end
   EXPECT_EQ(startC, 8);  // C at 2.0
   EXPECT_EQ(completeTick, 9);

@@ -428,14 +428,43 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
 
 TEST_F(TweenTest, ShutdownKillsWhatIsLeft) {
   int kills = 0;
+  Tween survivor;
   {
     Engine other(std::make_unique<FixedStepClock>(0.25));
-    DOTween::To([] { return 0.0f; }, [](float) {}, 1, 5)->OnKill([&] { ++kills; });
+    survivor = DOTween::To([] { return 0.0f; }, [](float) {}, 1, 5)->OnKill([&] { ++kills; });
     DOTween::To([] { return 0.0f; }, [](float) {}, 1, 5)->OnKill([&] { ++kills; });
     other.Step();
   }
   EXPECT_EQ(kills, 2);
   engine.MakeCurrent();
+  // The handle outlived its engine: inert.
+  EXPECT_FALSE(survivor.IsActive());
+  survivor->SetLoops(2)->Kill(true);
+  EXPECT_EQ(survivor.Elapsed(), 0);
+}
+
+TEST_F(TweenTest, CompletingByTargetSparesTheTweenItsCallbackStarts) {
+  Transform* rect = NewRect();
+  int kills = 0;
+  Tween next;
+  DOAnchorPosX(rect, 100, 1)
+      ->OnComplete([&] {
+        next = DOAnchorPosX(rect, 0, 1)->SetEase(Ease::Linear);
+        next->OnComplete([&] { next.Kill(); });  // a tween may kill itself in its own callback
+      })
+      ->OnKill([&] { ++kills; });
+  EXPECT_EQ(DOTween::Kill(rect, true), 1);
+  EXPECT_EQ(rect->anchoredPosition.x, 100);
+  EXPECT_EQ(kills, 1);
+  ASSERT_TRUE(next.IsActive());
+  int nextKills = 0;
+  next->OnKill([&] { ++nextKills; });
+  engine.Step();
+  EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 75);
+  engine.StepFrames(3);
+  EXPECT_EQ(rect->anchoredPosition.x, 0);
+  EXPECT_EQ(nextKills, 1);
+  EXPECT_FALSE(next.IsActive());
 }
 
 }  // namespace
