@@ -280,4 +280,29 @@ TEST_F(TweenSequenceTest, DestroyedNestedTargetIsSkippedOrEndsALoneSequence) {
   EXPECT_EQ(survivor->anchoredPosition.x, 100);
 }
 
+TEST_F(TweenSequenceTest, SequencesNestInSequences) {
+  Transform* rect = NewRect();
+  std::vector<std::string> events;
+  Sequence inner = DOTween::Sequence()
+                       ->Append(DOAnchorPosX(rect, 100, 0.25f)->SetEase(Ease::Linear))
+                       ->AppendCallback([&] { events.push_back("inner callback"); })
+                       ->Append(DOAnchorPosX(rect, 200, 0.25f)->SetEase(Ease::Linear))
+                       ->OnComplete([&] { events.push_back("inner done"); });
+  Tween asTween = inner;
+  EXPECT_TRUE(asTween == inner);
+  EXPECT_FALSE(asTween == Tween());
+  Sequence outer = DOTween::Sequence()->AppendInterval(0.25f)->Append(inner)->OnComplete([&] {
+    events.push_back("outer done");
+  });
+  EXPECT_FLOAT_EQ(outer.Duration(), 0.75f);
+  inner.AppendInterval(5);  // nested: locked
+  const float xs[] = {0, 100, 200};
+  for (float x : xs) {
+    Tick();
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, x) << "tick " << ticks;
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"inner callback", "inner done", "outer done"}));
+  EXPECT_FALSE(inner.IsActive());
+}
+
 }  // namespace
