@@ -231,6 +231,23 @@ TEST_F(TweenSequenceTest, RestartLoopsRewindAndReplayCallbacks) {
   EXPECT_EQ(completes, 1);
 }
 
+TEST_F(TweenSequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
+  Transform* rect = NewRect();
+  int atMiddle = 0;
+  DOTween::Sequence()
+      ->Append(DOAnchorPosX(rect, 100, 0.5f)->SetEase(Ease::Linear))
+      ->Append(DOAnchorPosX(rect, 200, 0.5f)->SetEase(Ease::Linear))
+      ->InsertCallback(0.5f, [&] { ++atMiddle; })
+      ->SetLoops(2, LoopType::Yoyo);
+  const float xs[] = {50, 100, 150, 200, 150, 100, 50, 0};
+  const int middles[] = {0, 1, 1, 1, 1, 2, 2, 2};
+  for (int i = 0; i < 8; ++i) {
+    Tick();
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.x, xs[i]) << "tick " << ticks;
+    EXPECT_EQ(atMiddle, middles[i]) << "tick " << ticks;
+  }
+}
+
 TEST_F(TweenSequenceTest, EmptySequencesAreDroppedUnlessTheyHaveCallbacks) {
   Sequence empty = DOTween::Sequence();
   int completes = 0;
