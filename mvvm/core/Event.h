@@ -4,8 +4,8 @@
 // Rules, so that a handler can change the list while it is being invoked:
 // - a handler removed during an invocation is not called later in it;
 // - a handler added during an invocation is first called by the next one;
-// - the event may be destroyed by one of its own handlers (the invocation
-//   keeps the handler list alive until it returns).
+// - the event may be destroyed by one of its own handlers; the handlers
+//   after that one are then not called.
 // A Connection outlives its event safely: disconnecting then does nothing.
 // ScopedConnection disconnects when it goes out of scope.
 // Main thread only.
@@ -90,6 +90,9 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   Event() : state(std::make_shared<State>()) {}
+  ~Event() {
+    for (auto& slot : state->slots) slot->alive = false;  // a running invocation stops here
+  }
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
@@ -106,7 +109,7 @@ class Event {
   // Calls every live handler in order. An exception from a handler leaves
   // the event consistent and propagates to the caller.
   void Invoke(Args... args) const {
-    std::shared_ptr<State> s = state;  // the event may die inside a handler
+    std::shared_ptr<State> s = state;  // the event may die inside a handler; its list stays readable
     Guard guard{*s};
     size_t count = s->slots.size();  // handlers added from here on wait for the next call
     for (size_t i = 0; i < count; ++i) {
