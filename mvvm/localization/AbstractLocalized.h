@@ -20,10 +20,10 @@ namespace Mvvm {
 template <class TTarget>
 class AbstractLocalized : public Gs::Component {
  public:
-  const std::string& Key() const { return key; }
+  const std::string& Key() const { return watchedKey; }
   // Watches `newKey` from now on (at once when enabled).
   void SetKey(std::string newKey) {
-    key = std::move(newKey);
+    watchedKey = std::move(newKey);
     if (isActiveAndEnabled()) Watch();
   }
 
@@ -33,28 +33,28 @@ class AbstractLocalized : public Gs::Component {
 
   void OnEnable() override { Watch(); }
   void OnDisable() override {
-    connection.Disconnect();
-    value.reset();
+    watchConnection.Disconnect();
+    watched.reset();
   }
 
  private:
   void Watch() {
-    connection.Disconnect();
-    value.reset();
-    if (key.empty()) return;
-    value = Localization::Current()->GetValue(key);
+    watchConnection.Disconnect();
+    watched.reset();
+    if (watchedKey.empty()) return;
+    watched = Localization::Current()->GetValue(watchedKey);
     // Copies: the hook may change the key, which drops the watched value.
-    connection = value->ValueChanged().Add([this] {
-      std::any current = value->Value();
+    watchConnection = watched->ValueChanged().Add([this] {
+      std::any current = watched->Value();
       OnValueChanged(current);
     });
-    std::any current = value->Value();
+    std::any current = watched->Value();
     OnValueChanged(current);
   }
 
-  std::string key;
-  std::shared_ptr<Localization::Value> value;
-  ScopedConnection connection;
+  std::string watchedKey;
+  std::shared_ptr<Localization::Value> watched;
+  ScopedConnection watchConnection;
 };
 
 }  // namespace Mvvm

@@ -57,8 +57,14 @@ int Specificity(const pugi::xml_node& entry, const CultureInfo& culture) {
   return -1;
 }
 
+// Where a node starts: an element's "<" (pugixml points at its name), a text's first character.
+ptrdiff_t StartOf(const pugi::xml_node& node) {
+  ptrdiff_t offset = node.offset_debug();
+  return node.type() == pugi::node_element && offset > 0 ? offset - 1 : offset;
+}
+
 void Warn(std::string_view document, const pugi::xml_node& node, const std::string& what) {
-  Gs::Debug::LogWarning("Localization document: " + what + " at " + At(document, node.offset_debug()) + "; skipped.");
+  Gs::Debug::LogWarning("Localization document: " + what + " at " + At(document, StartOf(node)) + "; skipped.");
 }
 
 }  // namespace
@@ -77,9 +83,16 @@ LocalizedData XmlDocumentParser::Parse(std::string_view document, const CultureI
     throw DocumentParseException("Malformed localization document: no root element at " +
                                  At(document, static_cast<ptrdiff_t>(document.size())) + ".");
   }
+  // pugixml reads fragments; a document has exactly one root.
+  for (pugi::xml_node extra = root.next_sibling(); extra; extra = extra.next_sibling()) {
+    if (extra.type() == pugi::node_element) {
+      throw DocumentParseException(std::string("Malformed localization document: a second root element <") +
+                                   extra.name() + "> at " + At(document, StartOf(extra)) + ".");
+    }
+  }
   if (std::strcmp(root.name(), "resources") != 0) {
     throw DocumentParseException(std::string("Malformed localization document: the root element is <") + root.name() +
-                                 ">, not <resources>, at " + At(document, root.offset_debug()) + ".");
+                                 ">, not <resources>, at " + At(document, StartOf(root)) + ".");
   }
 
   LocalizedData data;
