@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/log/Log.h"
@@ -95,8 +96,11 @@ LocalizedData XmlDocumentParser::Parse(std::string_view document, const CultureI
                                  ">, not <resources>, at " + At(document, StartOf(root)) + ".");
   }
 
+  size_t entries = static_cast<size_t>(std::distance(root.children().begin(), root.children().end()));
   LocalizedData data;
+  data.reserve(entries);
   std::unordered_map<std::string, int> chosen;  // key -> specificity of the entry kept
+  chosen.reserve(entries);
   for (pugi::xml_node entry : root.children()) {
     if (entry.type() != pugi::node_element) {
       bool blank = entry.type() == pugi::node_pcdata &&
@@ -129,10 +133,12 @@ LocalizedData XmlDocumentParser::Parse(std::string_view document, const CultureI
       Warn(document, entry, "markup inside the value of \"" + key + "\"");
       continue;
     }
-    auto it = chosen.find(key);
-    if (it != chosen.end() && it->second > specificity) continue;
-    chosen[key] = specificity;
-    data[key] = std::move(value);
+    auto [it, added] = chosen.try_emplace(key, specificity);
+    if (!added) {
+      if (it->second > specificity) continue;
+      it->second = specificity;
+    }
+    data.insert_or_assign(std::move(key), std::move(value));
   }
   return data;
 }
