@@ -13,32 +13,32 @@ class ServiceContainer;
 
 class ServiceBundle {
  public:
-  explicit ServiceBundle(std::shared_ptr<ServiceContainer> c) : container(std::move(c)) {}
+  explicit ServiceBundle(std::shared_ptr<ServiceContainer> c) : ownerContainer(std::move(c)) {}
   virtual ~ServiceBundle() = default;
   ServiceBundle(const ServiceBundle&) = delete;
   ServiceBundle& operator=(const ServiceBundle&) = delete;
 
   void Start() {
-    auto c = container.lock();
-    if (started || !c) return;
-    started = true;
+    auto c = ownerContainer.lock();
+    if (isStarted || !c) return;
+    isStarted = true;
     OnStart(*c);
   }
   void Stop() {
-    auto c = container.lock();
-    if (!started) return;
-    started = false;
+    auto c = ownerContainer.lock();
+    if (!isStarted) return;
+    isStarted = false;
     if (c) OnStop(*c);
   }
-  bool IsStarted() const { return started; }
+  bool IsStarted() const { return isStarted; }
 
  protected:
   virtual void OnStart(ServiceContainer& c) = 0;
   virtual void OnStop(ServiceContainer& c) = 0;
 
  private:
-  std::weak_ptr<ServiceContainer> container;
-  bool started = false;
+  std::weak_ptr<ServiceContainer> ownerContainer;
+  bool isStarted = false;
 };
 
 }  // namespace Mvvm

@@ -11,27 +11,27 @@ namespace Mvvm {
 
 class GlobalWindowManager : public Gs::Component, public IWindowManager {
  public:
-  GlobalWindowManager() : core(*this) {}
+  GlobalWindowManager() : windowStack(*this) {}
 
   Gs::Component* ManagerComponent() override { return this; }
   bool Activated() const override;
-  Window* Current() const override { return core.Current(); }
-  int Count() const override { return core.Count(); }
-  Window* Get(int index) const override { return core.Get(index); }
-  bool Contains(const Window* window) const override { return core.Contains(window); }
-  void Add(Window* window) override { core.Add(window); }
-  void Remove(Window* window) override { core.Remove(window); }
-  void Show(Window* window) override { core.Show(window); }
-  void Hide(Window* window) override { core.Hide(window); }
-  void Dismiss(Window* window) override { core.Dismiss(window); }
-  void Clear() override { core.Clear(); }
-  void Forget(Window* window) override { core.Forget(window); }
+  Window* Current() const override { return windowStack.Current(); }
+  int Count() const override { return windowStack.Count(); }
+  Window* Get(int index) const override { return windowStack.Get(index); }
+  bool Contains(const Window* window) const override { return windowStack.Contains(window); }
+  void Add(Window* window) override { windowStack.Add(window); }
+  void Remove(Window* window) override { windowStack.Remove(window); }
+  void Show(Window* window) override { windowStack.Show(window); }
+  void Hide(Window* window) override { windowStack.Hide(window); }
+  void Dismiss(Window* window) override { windowStack.Dismiss(window); }
+  void Clear() override { windowStack.Clear(); }
+  void Forget(Window* window) override { windowStack.Forget(window); }
 
  protected:
-  void LateUpdate() override { core.RefreshIfNeeded(); }
+  void LateUpdate() override { windowStack.RefreshIfNeeded(); }
 
  private:
-  WindowManagerCore core;
+  WindowManagerCore windowStack;
 };
 
 }  // namespace Mvvm

@@ -10,9 +10,9 @@ std::string UIViewLocatorBase::Normalize(const std::string& name) {
 }
 
 GlobalWindowManager* UIViewLocatorBase::FindGlobalWindowManager() {
-  if (GlobalWindowManager* kept = globalWindowManager.Get()) return kept;
+  if (GlobalWindowManager* kept = keptGlobalWindowManager.Get()) return kept;
   GlobalWindowManager* found = Gs::Object::FindObjectOfType<GlobalWindowManager>();
-  if (found) globalWindowManager = found;
+  if (found) keptGlobalWindowManager = found;
   return found;
 }
 

@@ -141,7 +141,7 @@ class UIViewLocatorBase {
     return typed;
   }
 
-  Gs::Ref<GlobalWindowManager> globalWindowManager;
+  Gs::Ref<GlobalWindowManager> keptGlobalWindowManager;
 };
 
 }  // namespace Mvvm

@@ -22,25 +22,25 @@ const char* WindowStateName(WindowState state) {
 }
 
 void Window::SetWindowManager(IWindowManager* windowManager) {
-  IWindowManager* old = manager.Get();
+  IWindowManager* old = windowManagerRef.Get();
   if (old == windowManager) return;
-  manager = windowManager;  // first, so the old manager's Remove does not come back here
+  windowManagerRef = windowManager;  // first, so the old manager's Remove does not come back here
   if (old && old->Contains(this)) old->Remove(this);
 }
 
 void Window::Create(const WindowBundle& bundle) {
-  if (created || dismissed) return;
-  created = true;
+  if (isCreated || isDismissed) return;
+  isCreated = true;
   ChangeState(WindowState::Created);
   OnCreate(bundle);
 }
 
 void Window::Show() {
-  if (dismissed) {
+  if (isDismissed) {
     Gs::Debug::LogError("Window \"" + name() + "\" was dismissed and cannot be shown again.");
     return;
   }
-  IWindowManager* m = manager.Get();
+  IWindowManager* m = windowManagerRef.Get();
   if (!m) {
     m = Gs::Object::FindObjectOfType<GlobalWindowManager>();
     if (!m) throw NotFoundException("Not found the GlobalWindowManager.");
@@ -50,69 +50,69 @@ void Window::Show() {
 }
 
 void Window::Hide() {
-  if (IWindowManager* m = manager.Get(); m && m->Contains(this)) {
+  if (IWindowManager* m = windowManagerRef.Get(); m && m->Contains(this)) {
     m->Hide(this);
     return;
   }
-  if (activated) DoPassivate();
-  if (shown) DoHide();
+  if (isActivated) DoPassivate();
+  if (isShown) DoHide();
 }
 
 void Window::Dismiss() {
-  if (dismissed) return;
-  if (IWindowManager* m = manager.Get(); m && m->Contains(this)) {
+  if (isDismissed) return;
+  if (IWindowManager* m = windowManagerRef.Get(); m && m->Contains(this)) {
     m->Dismiss(this);
     return;
   }
-  if (activated) DoPassivate();
-  if (shown) DoHide();
+  if (isActivated) DoPassivate();
+  if (isShown) DoHide();
   DoDismiss();
 }
 
 void Window::OnDestroy() {
   // Leave the stack quietly: the engine may be tearing the scene down.
-  if (IWindowManager* m = manager.Get()) m->Forget(this);
+  if (IWindowManager* m = windowManagerRef.Get()) m->Forget(this);
 }
 
 void Window::DoShow() {
-  shown = true;
+  isShown = true;
   SetVisibility(true);
   ChangeState(WindowState::Visible);
   OnShow();
 }
 
 void Window::DoHide() {
-  shown = false;
+  isShown = false;
   SetVisibility(false);
   ChangeState(WindowState::Hidden);
   OnHide();
 }
 
 void Window::DoActivate() {
-  activated = true;
+  isActivated = true;
   SetInteractable(true);
   ChangeState(WindowState::Activated);
   OnActivatedChanged();
 }
 
 void Window::DoPassivate() {
-  activated = false;
+  isActivated = false;
   SetInteractable(false);
   ChangeState(WindowState::Passivated);
   OnActivatedChanged();
 }
 
 void Window::DoDismiss() {
-  dismissed = true;
+  isDismissed = true;
   ChangeState(WindowState::Dismissed);
   OnDismiss();
   Gs::Object::Destroy(gameObject());
 }
 
 void Window::ChangeState(WindowState next) {
-  WindowStateEventArgs args{this, state, next};
-  state = next;
-  stateChanged.Invoke(args);
+  WindowStateEventArgs args{this, windowState, next};
+  windowState = next;
+  stateChangedEvent.Invoke(args);
   ApplicationContext* context = ApplicationContext::Find();
   if (context && context->Settings().enableWindowStateBroadcast) context->WindowStateBroadcast().Invoke(args);
 }

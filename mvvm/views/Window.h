@@ -26,14 +26,14 @@ using WindowBundle = std::unordered_map<std::string, std::any>;
 
 class Window : public UIView {
  public:
-  WindowState State() const { return state; }
-  bool Created() const { return created; }
+  WindowState State() const { return windowState; }
+  bool Created() const { return isCreated; }
   // Shown by its manager and not hidden since.
-  bool Shown() const { return shown; }
-  bool Activated() const { return activated; }
-  bool Dismissed() const { return dismissed; }
+  bool Shown() const { return isShown; }
+  bool Activated() const { return isActivated; }
+  bool Dismissed() const { return isDismissed; }
 
-  IWindowManager* WindowManager() const { return manager.Get(); }
+  IWindowManager* WindowManager() const { return windowManagerRef.Get(); }
   // Gives the window a manager (taking it out of the old one's stack); Show adds it.
   void SetWindowManager(IWindowManager* windowManager);
 
@@ -46,7 +46,7 @@ class Window : public UIView {
   void Hide();
   void Dismiss();
 
-  Event<const WindowStateEventArgs&>& StateChanged() { return stateChanged; }
+  Event<const WindowStateEventArgs&>& StateChanged() { return stateChangedEvent; }
 
  protected:
   Window() = default;
@@ -66,13 +66,13 @@ class Window : public UIView {
   void DoDismiss();
   void ChangeState(WindowState next);
 
-  WindowManagerRef manager;
-  WindowState state = WindowState::None;
-  bool created = false;
-  bool shown = false;
-  bool activated = false;
-  bool dismissed = false;
-  Event<const WindowStateEventArgs&> stateChanged;
+  WindowManagerRef windowManagerRef;
+  WindowState windowState = WindowState::None;
+  bool isCreated = false;
+  bool isShown = false;
+  bool isActivated = false;
+  bool isDismissed = false;
+  Event<const WindowStateEventArgs&> stateChangedEvent;
 };
 
 }  // namespace Mvvm

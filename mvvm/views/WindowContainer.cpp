@@ -30,7 +30,7 @@ void WindowContainer::Add(Window* window) {
     Gs::Debug::LogError("Window container \"" + name() + "\" cannot hold itself.");
     return;
   }
-  core.Add(window);
+  windowStack.Add(window);
 }
 
 void WindowContainer::Show(Window* window) {
@@ -38,7 +38,7 @@ void WindowContainer::Show(Window* window) {
     Gs::Debug::LogError("Window container \"" + name() + "\" cannot hold itself.");
     return;
   }
-  core.Show(window);
+  windowStack.Show(window);
 }
 
 }  // namespace Mvvm

@@ -16,7 +16,7 @@ namespace Mvvm {
 
 class WindowContainer : public Window, public IWindowManager {
  public:
-  WindowContainer() : core(*this) {}
+  WindowContainer() : windowStack(*this) {}
 
   // A created (not yet shown) container named `name` under the scene's
   // GlobalWindowManager; throws NotFoundException("Not found the
@@ -28,29 +28,29 @@ class WindowContainer : public Window, public IWindowManager {
 
   Gs::Component* ManagerComponent() override { return this; }
   bool Activated() const override { return Window::Activated(); }
-  Window* Current() const override { return core.Current(); }
-  int Count() const override { return core.Count(); }
-  Window* Get(int index) const override { return core.Get(index); }
-  bool Contains(const Window* window) const override { return core.Contains(window); }
+  Window* Current() const override { return windowStack.Current(); }
+  int Count() const override { return windowStack.Count(); }
+  Window* Get(int index) const override { return windowStack.Get(index); }
+  bool Contains(const Window* window) const override { return windowStack.Contains(window); }
   void Add(Window* window) override;
-  void Remove(Window* window) override { core.Remove(window); }
+  void Remove(Window* window) override { windowStack.Remove(window); }
   void Show(Window* window) override;
-  void Hide(Window* window) override { core.Hide(window); }
-  void Dismiss(Window* window) override { core.Dismiss(window); }
-  void Clear() override { core.Clear(); }
-  void Forget(Window* window) override { core.Forget(window); }
+  void Hide(Window* window) override { windowStack.Hide(window); }
+  void Dismiss(Window* window) override { windowStack.Dismiss(window); }
+  void Clear() override { windowStack.Clear(); }
+  void Forget(Window* window) override { windowStack.Forget(window); }
   // The container's own window operations.
   using Window::Dismiss;
   using Window::Hide;
   using Window::Show;
 
  protected:
-  void OnActivatedChanged() override { core.Refresh(); }
-  void OnDismiss() override { core.Clear(); }
-  void LateUpdate() override { core.RefreshIfNeeded(); }
+  void OnActivatedChanged() override { windowStack.Refresh(); }
+  void OnDismiss() override { windowStack.Clear(); }
+  void LateUpdate() override { windowStack.RefreshIfNeeded(); }
 
  private:
-  WindowManagerCore core;
+  WindowManagerCore windowStack;
 };
 
 }  // namespace Mvvm
