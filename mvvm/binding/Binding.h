@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/binding/ConverterRegistry.h"
 #include "mvvm/core/Event.h"
 #include "mvvm/core/TypeName.h"
@@ -59,7 +59,7 @@ class OneWayBinding final : public IBinding {
     } else if (dataContext) {
       next = std::dynamic_pointer_cast<TSource>(dataContext);
       if (!next) {
-        Gs::Debug::LogError("Binding \"" + propertyName + "\": the data context is not a " + TypeNameOf<TSource>() +
+        Log::Error("Binding \"" + propertyName + "\": the data context is not a " + TypeNameOf<TSource>() +
                             "; the binding stays unbound.");
       }
     }
@@ -123,7 +123,7 @@ std::unique_ptr<IBinding> MakeOneWayBinding(std::string propertyName, Getter get
     } else if constexpr (std::is_convertible_v<TValue, TTarget>) {
       convert = [](const TValue& v) { return static_cast<TTarget>(v); };
     } else {
-      Gs::Debug::LogError("Binding \"" + propertyName + "\": no converter from " + TypeNameOf<TValue>() + " to " +
+      Log::Error("Binding \"" + propertyName + "\": no converter from " + TypeNameOf<TValue>() + " to " +
                           TypeNameOf<TTarget>() + "; start the BindingServiceBundle or register a converter.");
       return nullptr;
     }

@@ -1,6 +1,7 @@
 // GlobalSetting: the framework's switches, one set per application context
-// (so per engine). Both are off until start-up switches them on.
+// (so per engine). The two switches are off until start-up turns them on.
 #pragma once
+#include "mvvm/core/Log.h"
 
 namespace Mvvm {
 
@@ -12,6 +13,8 @@ struct GlobalSetting {
   // blocking (blocksRaycasts) in place of the group's interactable flag, so
   // a non-interactable view lets taps through to what lies behind it.
   bool useBlocksRaycastsInsteadOfInteractable = false;
+  // The framework's log level (see Log): warnings and errors by default.
+  LogLevel logLevel = LogLevel::Warn;
 
   // The settings of the current application context.
   static GlobalSetting& Current();

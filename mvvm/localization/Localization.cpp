@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/contexts/ApplicationContext.h"
 
 namespace Mvvm {
@@ -76,7 +76,7 @@ Localization::LoadResult Localization::Load(const std::vector<std::shared_ptr<Sl
       auto liveSlot = weakSlot.lock();
       bool current = self && liveSlot && self->generation == loadGeneration;
       if (!ok) {
-        Gs::Debug::LogWarning("Localization: a data provider failed to load culture \"" + loadCulture.Name() +
+        Log::Warn("Localization: a data provider failed to load culture \"" + loadCulture.Name() +
                               "\": " + error);
       }
       if (current) {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/core/Exceptions.h"
 
 namespace Mvvm {
@@ -65,7 +65,7 @@ ptrdiff_t StartOf(const pugi::xml_node& node) {
 }
 
 void Warn(std::string_view document, const pugi::xml_node& node, const std::string& what) {
-  Gs::Debug::LogWarning("Localization document: " + what + " at " + At(document, StartOf(node)) + "; skipped.");
+  Log::Warn("Localization document: " + what + " at " + At(document, StartOf(node)) + "; skipped.");
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ std::optional<LocalizedData> XmlDocumentParser::TryParse(std::string_view docume
     std::string message = e.what();
     const std::string prefix = "Malformed localization document: ";
     if (message.rfind(prefix, 0) == 0) message = message.substr(prefix.size());
-    Gs::Debug::LogWarning("Malformed localization document \"" + sourceName + "\": " + message);
+    Log::Warn("Malformed localization document \"" + sourceName + "\": " + message);
     return std::nullopt;
   }
 }

@@ -1,26 +1,26 @@
 #include "mvvm/services/ServiceContainer.h"
 
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/core/TypeName.h"
 
 namespace Mvvm {
 
 void ServiceContainer::RegisterEntry(const std::type_info& type, Entry entry) {
   if (!entry.service) {
-    Gs::Debug::LogWarning("ServiceContainer: refused an empty service for " + TypeNameOf(type) + ".");
+    Log::Warn("ServiceContainer: refused an empty service for " + TypeNameOf(type) + ".");
     return;
   }
   auto [it, added] = byType.insert_or_assign(std::type_index(type), std::move(entry));
-  if (!added) Gs::Debug::LogWarning("ServiceContainer: replaced the service registered as " + TypeNameOf(type) + ".");
+  if (!added) Log::Warn("ServiceContainer: replaced the service registered as " + TypeNameOf(type) + ".");
 }
 
 void ServiceContainer::RegisterEntry(const std::string& name, Entry entry) {
   if (!entry.service) {
-    Gs::Debug::LogWarning("ServiceContainer: refused an empty service for \"" + name + "\".");
+    Log::Warn("ServiceContainer: refused an empty service for \"" + name + "\".");
     return;
   }
   auto [it, added] = byName.insert_or_assign(name, std::move(entry));
-  if (!added) Gs::Debug::LogWarning("ServiceContainer: replaced the service registered as \"" + name + "\".");
+  if (!added) Log::Warn("ServiceContainer: replaced the service registered as \"" + name + "\".");
 }
 
 std::shared_ptr<void> ServiceContainer::Find(const std::type_info& type) const {

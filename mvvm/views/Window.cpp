@@ -1,7 +1,7 @@
 #include "mvvm/views/Window.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/contexts/ApplicationContext.h"
 #include "mvvm/core/Exceptions.h"
 #include "mvvm/views/GlobalWindowManager.h"
@@ -37,7 +37,7 @@ void Window::Create(const WindowBundle& bundle) {
 
 void Window::Show() {
   if (isDismissed) {
-    Gs::Debug::LogError("Window \"" + name() + "\" was dismissed and cannot be shown again.");
+    Log::Error("Window \"" + name() + "\" was dismissed and cannot be shown again.");
     return;
   }
   IWindowManager* m = windowManagerRef.Get();

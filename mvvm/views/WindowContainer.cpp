@@ -1,7 +1,7 @@
 #include "mvvm/views/WindowContainer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/log/Log.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/core/Exceptions.h"
 #include "mvvm/views/GlobalWindowManager.h"
 
@@ -27,7 +27,7 @@ WindowContainer* WindowContainer::Create(IWindowManager* parent, const std::stri
 
 void WindowContainer::Add(Window* window) {
   if (window == this) {
-    Gs::Debug::LogError("Window container \"" + name() + "\" cannot hold itself.");
+    Log::Error("Window container \"" + name() + "\" cannot hold itself.");
     return;
   }
   windowStack.Add(window);
@@ -35,7 +35,7 @@ void WindowContainer::Add(Window* window) {
 
 void WindowContainer::Show(Window* window) {
   if (window == this) {
-    Gs::Debug::LogError("Window container \"" + name() + "\" cannot hold itself.");
+    Log::Error("Window container \"" + name() + "\" cannot hold itself.");
     return;
   }
   windowStack.Show(window);

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "mvvm/binding/BindingServiceBundle.h"
 #include "mvvm/binding/ConverterRegistry.h"
 #include "mvvm/contexts/ApplicationContext.h"
 #include "mvvm/contexts/GlobalSetting.h"
+#include "mvvm/core/Log.h"
 #include "mvvm/services/ServiceContainer.h"
 #include "tests/engine/EngineTestUtil.h"
 
@@ -86,4 +88,24 @@ TEST(BindingServiceBundle, StartsAndStopsOnceOnItsContainer) {
   c.reset();
   bundle.Start();  // its container is gone: nothing happens
   EXPECT_FALSE(bundle.IsStarted());
+}
+
+TEST(FrameworkLog, TheLevelIsASettingOfTheContext) {
+  GsTest::LogCapture log;
+  {
+    Gs::Engine engine;
+    Log::Warn("warn at the default level");
+    GlobalSetting::Current().logLevel = LogLevel::Error;
+    Log::Warn("quiet warning");
+    Log::Error("loud error");
+    GlobalSetting::Current().logLevel = LogLevel::Off;
+    Log::Error("quiet error");
+    EXPECT_FALSE(Log::IsErrorEnabled());
+  }
+  Gs::Engine fresh;
+  EXPECT_TRUE(Log::IsWarnEnabled());
+  EXPECT_FALSE(Log::IsInfoEnabled());
+  std::vector<std::string> seen;
+  for (auto& line : log.lines) seen.push_back(line.first);
+  EXPECT_EQ(seen, (std::vector<std::string>{"warn at the default level", "loud error"}));
 }
