@@ -7,7 +7,8 @@
 //   registered in its service container on first use.
 // - SetCultureInfo fires CultureInfoChanged at once and reloads every
 //   provider; until their data is in, the previous data answers. Loads for a
-//   culture that has since been replaced are dropped.
+//   culture that has since been replaced are dropped. Setting the culture
+//   already in use changes nothing. The first culture is the invariant one.
 // - AddDataProvider loads the new provider for the current culture. A
 //   provider whose load fails (or that throws) adds nothing for that culture;
 //   the failure is logged as a warning.

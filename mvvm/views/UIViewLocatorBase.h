@@ -130,6 +130,9 @@ class UIViewLocatorBase {
         if (isWindow) {
           if (IWindowManager* m = manager.Get()) view->SetWindowManager(m);
         }
+      } else {
+        (void)isWindow;
+        (void)manager;
       }
       typed->SetResult(Gs::Ref<T>(view));
     });
