@@ -90,6 +90,9 @@ void EventSystem::Dispatch(const InputEvent& e) {
     case InputEvent::Type::PointerCancel:
       PointerUp(e, true);
       break;
+    case InputEvent::Type::CancelAll:
+      CancelAllPointers();
+      break;
     case InputEvent::Type::MouseMove:
       MouseMove(e.position);
       break;

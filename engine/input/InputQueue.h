@@ -31,7 +31,7 @@ enum class KeyCode : int {
 };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, MouseMove, Scroll, KeyDown, KeyUp };
+  enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, CancelAll, MouseMove, Scroll, KeyDown, KeyUp };
   Type type = Type::PointerMove;
   int pointerId = 0;       // touches: 0, 1, ...; mouse buttons use the mouse ids
   bool isTouch = true;
@@ -67,6 +67,9 @@ class InputQueue {
   void TouchUp(int fingerId, Vector2 position) { Push(InputEvent::Pointer(InputEvent::Type::PointerUp, fingerId, true, PointerButton::Left, position)); }
   // The press ends without a click (the system took the touch away).
   void TouchCancel(int fingerId) { Push(InputEvent::Pointer(InputEvent::Type::PointerCancel, fingerId, true, PointerButton::Left, {})); }
+
+  // Every press ends without a click (the window lost focus mid-press).
+  void CancelAll() { Push(InputEvent::Pointer(InputEvent::Type::CancelAll, 0, true, PointerButton::Left, {})); }
 
   // ---- mouse ----
   void MouseMove(Vector2 position) { Push(InputEvent::Pointer(InputEvent::Type::MouseMove, -1, false, PointerButton::Left, position)); }

@@ -22,8 +22,8 @@ class BuiltinProvider final : public FontProvider {
     error = "no font rasterizer installed";
     return false;
   }
-  std::shared_ptr<FontFace> OpenFace(const Font& font, int pixelSize) override {
-    return font.isBuiltin() ? FontSystem::BuiltinFace(pixelSize) : nullptr;
+  std::shared_ptr<FontFace> OpenFace(const std::shared_ptr<Font>& font, int pixelSize) override {
+    return font && font->isBuiltin() ? FontSystem::BuiltinFace(pixelSize) : nullptr;
   }
   std::shared_ptr<Font> DefaultFont() override { return Font::Builtin(); }
 };
@@ -76,10 +76,10 @@ FontProvider& FontSystem::Provider() { return *InstalledProvider(); }
 std::shared_ptr<FontFace> FontSystem::FaceFor(const std::shared_ptr<Font>& font, int pixelSize) {
   FontProvider& provider = Provider();
   if (font) {
-    if (auto face = provider.OpenFace(*font, pixelSize)) return face;
+    if (auto face = provider.OpenFace(font, pixelSize)) return face;
   }
   if (auto fallback = provider.DefaultFont()) {
-    if (auto face = provider.OpenFace(*fallback, pixelSize)) return face;
+    if (auto face = provider.OpenFace(fallback, pixelSize)) return face;
   }
   return BuiltinFace(pixelSize);
 }

@@ -67,8 +67,9 @@ class FontProvider {
   virtual ~FontProvider() = default;
   // Whether `font` can be opened; on failure `error` says why.
   virtual bool CanOpen(const Font& font, std::string& error) = 0;
-  // `font` at `pixelSize`, or none when it cannot be opened.
-  virtual std::shared_ptr<FontFace> OpenFace(const Font& font, int pixelSize) = 0;
+  // `font` at `pixelSize`, or none when it cannot be opened. A face may keep
+  // the font (and so its bytes) alive.
+  virtual std::shared_ptr<FontFace> OpenFace(const std::shared_ptr<Font>& font, int pixelSize) = 0;
   virtual std::shared_ptr<Font> DefaultFont() = 0;
 };
 
