@@ -3,27 +3,33 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace Gs {
 
 namespace {
-// Active, enabled cameras in the order they were enabled.
-std::vector<Camera*>& EnabledCameras() {
-  static std::vector<Camera*> list;
+// Active, enabled cameras in the order they were enabled, with their engine.
+std::vector<std::pair<const Engine*, Camera*>>& EnabledCameras() {
+  static std::vector<std::pair<const Engine*, Camera*>> list;
   return list;
 }
 }  // namespace
 
-void Camera::OnEnable() { EnabledCameras().push_back(this); }
-void Camera::OnDisable() { std::erase(EnabledCameras(), this); }
+void Camera::OnEnable() { EnabledCameras().emplace_back(Engine::Current(), this); }
+void Camera::OnDisable() {
+  std::erase_if(EnabledCameras(), [this](const auto& e) { return e.second == this; });
+}
 
 Camera* Camera::main() {
-  auto& list = EnabledCameras();
-  for (Camera* c : list) {
+  const Engine* engine = Engine::Current();
+  Camera* first = nullptr;
+  for (const auto& [owner, c] : EnabledCameras()) {
+    if (owner != engine) continue;
     if (c->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
   }
-  return list.empty() ? nullptr : list.front();
+  return first;
 }
 
 Affine2D Camera::ViewportMatrix(int screenWidth, int screenHeight) const {
