@@ -93,8 +93,12 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != PointerButton::Left || !isActiveAndEnabled() || !content) return;
+  // From the press, not from where the drag threshold was crossed: the
+  // content stays under the finger.
+  PointerEventData atPress = e;
+  atPress.position = e.pressPosition;
   Vector2 local;
-  if (!PointerInView(e, local)) return;
+  if (!PointerInView(atPress, local)) return;
   pointerStart = local;
   contentStart = content->anchoredPosition;
   isDragging = true;
