@@ -97,6 +97,23 @@ SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
   return slot;
 }
 
+const SDL_Color* SdlRenderer::ScaledAlpha(const DrawList& list, float alpha, bool toGrey) {
+  scratchColors.resize(list.vertices.size() * 4);
+  for (size_t i = 0; i < list.vertices.size(); ++i) {
+    const DrawVertex& d = list.vertices[i];
+    uint8_t* c = &scratchColors[i * 4];
+    if (toGrey) {
+      c[0] = c[1] = c[2] = Luma(d.r, d.g, d.b);
+    } else {
+      c[0] = d.r;
+      c[1] = d.g;
+      c[2] = d.b;
+    }
+    c[3] = static_cast<uint8_t>(std::lround(static_cast<float>(d.a) * std::clamp(alpha, 0.0f, 1.0f)));
+  }
+  return reinterpret_cast<const SDL_Color*>(scratchColors.data());
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(renderer, nullptr);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -153,22 +170,15 @@ void SdlRenderer::Draw(const DrawList& list) {
         SDL_Texture* tex = TextureFor(*texture, true);
         if (!tex) continue;
         // Partly grey: the grey copy laid over the normal drawing at that strength.
-        SDL_SetTextureAlphaMod(tex, b.grey < 1 ? byte(b.grey) : 255);
-        geometry(tex, vertexColors, stride);
-        SDL_SetTextureAlphaMod(tex, 255);
+        if (b.grey < 1) {
+          geometry(tex, ScaledAlpha(list, b.grey, false), 4);
+        } else {
+          geometry(tex, vertexColors, stride);
+        }
       }
     } else {
       if (b.grey < 1) geometry(nullptr, vertexColors, stride);
-      if (b.grey > 0) {
-        greyColors.resize(list.vertices.size() * 4);
-        for (size_t i = 0; i < list.vertices.size(); ++i) {
-          const DrawVertex& d = list.vertices[i];
-          uint8_t l = Luma(d.r, d.g, d.b);
-          greyColors[i * 4] = greyColors[i * 4 + 1] = greyColors[i * 4 + 2] = l;
-          greyColors[i * 4 + 3] = b.grey < 1 ? static_cast<uint8_t>(std::lround(d.a * b.grey)) : d.a;
-        }
-        geometry(nullptr, reinterpret_cast<const SDL_Color*>(greyColors.data()), 4);
-      }
+      if (b.grey > 0) geometry(nullptr, ScaledAlpha(list, b.grey, true), 4);
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);

@@ -11,6 +11,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Color;
 
 namespace Gs {
 
@@ -32,13 +33,15 @@ class SdlRenderer {
 
  private:
   SDL_Texture* TextureFor(Texture2D& texture, bool grey);
+  // Vertex colours with alpha scaled (and turned grey), for the grey overlay.
+  const SDL_Color* ScaledAlpha(const DrawList& list, float alpha, bool toGrey);
 
   SDL_Renderer* renderer;
   uint64_t serial;
   int maxTextureW = 0, maxTextureH = 0;
   int uploads = 0;
   std::vector<std::weak_ptr<TextureEntry>> made;
-  std::vector<uint8_t> greyColors;  // scratch for grey flat batches
+  std::vector<uint8_t> scratchColors;
 };
 
 }  // namespace Gs
