@@ -286,6 +286,9 @@ void SdlApp::Impl::Draw() {
   if (!renderer) return;
   ui.Build(engine, list);
   renderer->Draw(list);
+  // The software renderer draws queued commands only when flushed; headless
+  // there is no present to do it.
+  if (options.headless) SDL_RenderFlush(sdlRenderer);
 }
 
 std::vector<uint8_t> SdlApp::Impl::ReadPixels() const {
