@@ -114,6 +114,87 @@ const SDL_Color* SdlRenderer::ScaledAlpha(const DrawList& list, float alpha, boo
   return reinterpret_cast<const SDL_Color*>(scratchColors.data());
 }
 
+namespace {
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+// A texel edge (uv times size) that lands on a whole pixel.
+bool WholeTexel(float uv, int size, int& out) {
+  float p = uv * static_cast<float>(size);
+  out = static_cast<int>(std::lround(p));
+  return std::fabs(p - static_cast<float>(out)) < 0.01f;
+}
+}  // namespace
+
+// Upright rectangles of one colour (most sprites and texts) go through
+// SDL_RenderCopy, which the software renderer blits far faster than it
+// rasterizes triangles; everything else is drawn as geometry, in order.
+void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Texture* tex, int texW, int texH) {
+  const DrawVertex* v = list.vertices.data();
+  const int* idx = list.indices.data() + b.firstIndex;
+  const int n = b.indexCount;
+  const int stride = static_cast<int>(sizeof(DrawVertex));
+  auto geometry = [&](int from, int to) {
+    if (to <= from) return;
+    SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
+                          stride, static_cast<int>(list.vertices.size()), idx + from, to - from,
+                          static_cast<int>(sizeof(int)));
+  };
+  bool modded = false;
+  int pending = 0;
+  int i = 0;
+  while (i + 3 <= n) {
+    const int q = idx[i];
+    bool quad = i + 6 <= n && idx[i + 1] == q + 1 && idx[i + 2] == q + 2 && idx[i + 3] == q + 2 &&
+                idx[i + 4] == q + 3 && idx[i + 5] == q;
+    SDL_Rect src;
+    SDL_FRect dst;
+    int flip = SDL_FLIP_NONE;
+    if (quad) {
+      const DrawVertex &bl = v[q], &tl = v[q + 1], &tr = v[q + 2], &br = v[q + 3];
+      quad = Near(bl.x, tl.x) && Near(tr.x, br.x) && Near(tl.y, tr.y) && Near(bl.y, br.y) && Near(bl.u, tl.u) &&
+             Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v);
+      for (int k = 1; quad && k < 4; ++k) {
+        const DrawVertex& o = v[q + k];
+        quad = o.r == bl.r && o.g == bl.g && o.b == bl.b && o.a == bl.a;
+      }
+      int u0, u1, v0, v1;
+      if (quad) {
+        quad = WholeTexel(std::min(bl.u, tr.u), texW, u0) && WholeTexel(std::max(bl.u, tr.u), texW, u1) &&
+               WholeTexel(std::min(tl.v, bl.v), texH, v0) && WholeTexel(std::max(tl.v, bl.v), texH, v1);
+      }
+      if (quad) {
+        src = {u0, v0, u1 - u0, v1 - v0};
+        dst = {std::min(bl.x, tr.x), std::min(tl.y, bl.y), std::fabs(tr.x - bl.x), std::fabs(bl.y - tl.y)};
+        // Reversed texture coordinates along an axis mean a mirror along it.
+        if ((tr.x - bl.x) * (tr.u - bl.u) < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((bl.y - tl.y) * (bl.v - tl.v) < 0) flip |= SDL_FLIP_VERTICAL;
+        quad = src.w > 0 && src.h > 0;
+      }
+      if (quad) {
+        geometry(pending, i);
+        if (dst.w > 0 && dst.h > 0) {
+          SDL_SetTextureColorMod(tex, bl.r, bl.g, bl.b);
+          SDL_SetTextureAlphaMod(tex, bl.a);
+          modded = true;
+          if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer, tex, &src, &dst);
+          } else {
+            SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+          }
+        }
+        i += 6;
+        pending = i;
+        continue;
+      }
+    }
+    i += 3;
+  }
+  geometry(pending, n);
+  if (modded) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
   SDL_RenderSetClipRect(renderer, nullptr);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -161,7 +242,13 @@ void SdlRenderer::Draw(const DrawList& list) {
     const auto* vertexColors = reinterpret_cast<const SDL_Color*>(&v->r);
 
     if (texture) {
-      if (b.grey < 1) {
+      if (b.grey >= 1 || b.grey <= 0) {
+        // Fully normal or fully grey: one texture, with the rectangle fast path.
+        SDL_Texture* tex = TextureFor(*texture, b.grey >= 1);
+        if (tex) DrawTextured(list, b, tex, texture->width, texture->height);
+        continue;
+      }
+      {
         SDL_Texture* tex = TextureFor(*texture, false);
         if (!tex) continue;
         geometry(tex, vertexColors, stride);

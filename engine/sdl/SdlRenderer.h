@@ -15,6 +15,7 @@ struct SDL_Color;
 
 namespace Gs {
 
+struct DrawBatch;
 struct DrawList;
 class Texture2D;
 
@@ -33,6 +34,7 @@ class SdlRenderer {
 
  private:
   SDL_Texture* TextureFor(Texture2D& texture, bool grey);
+  void DrawTextured(const DrawList& list, const DrawBatch& batch, SDL_Texture* tex, int texW, int texH);
   // Vertex colours with alpha scaled (and turned grey), for the grey overlay.
   const SDL_Color* ScaledAlpha(const DrawList& list, float alpha, bool toGrey);
 

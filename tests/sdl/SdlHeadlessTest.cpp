@@ -114,6 +114,21 @@ TEST_F(SdlHeadlessTest, ImagesLandWhereTheEngineSaysYUp) {
   ExpectRgb(At(35, 95), {255, 0, 0});
 }
 
+TEST_F(SdlHeadlessTest, RotatedAndUprightSpritesDrawInTheirOrder) {
+  auto white = TextureLoader::CreateSprite("white", TextureLoader::Solid("white", 4, 4, 255, 255, 255));
+  Image* under = Box("Under", {100, 200}, {60, 60}, Color::FromBytes(0, 255, 0));
+  under->sprite = white;
+  Image* stick = Box("Stick", {100, 200}, {10, 200}, Color::FromBytes(255, 0, 0));
+  stick->sprite = white;
+  stick->transform()->SetLocalEulerAngles({0, 0, -45});  // clockwise: the top end leans right
+  Image* over = Box("Over", {100, 200}, {8, 8}, Color::FromBytes(0, 0, 255));
+  over->sprite = white;  // one batch: upright, rotated, upright
+  ExpectRgb(At(135, 200 - 35), {255, 0, 0});
+  ExpectRgb(At(65, 200 - 35), {0, 0, 0});
+  ExpectRgb(At(100 - 25, 200 - 25), {0, 255, 0});
+  ExpectRgb(At(100, 200), {0, 0, 255});
+}
+
 TEST_F(SdlHeadlessTest, HeadlessDrawsOnlyWhenAsked) {
   Image* img = Box("Sprite", {100, 200}, {50, 50}, Color::white());
   img->sprite = TwoToneSprite();
