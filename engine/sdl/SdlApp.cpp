@@ -351,6 +351,7 @@ const std::string& SdlApp::rendererName() const { return impl->rendererName; }
 int SdlApp::width() const { return impl->width; }
 int SdlApp::height() const { return impl->height; }
 SdlRenderer& SdlApp::renderer() { return *impl->renderer; }
+SDL_Window* SdlApp::window() const { return impl->window; }
 
 void SdlApp::RenderFrame() {
   if (impl->ok) impl->Draw();

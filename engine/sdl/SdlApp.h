@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace Gs {
 
 class Engine;
@@ -61,6 +63,8 @@ class SdlApp {
   void Run();
 
   SdlRenderer& renderer();
+  // The window, or none headless.
+  SDL_Window* window() const;
 
  private:
   struct Impl;

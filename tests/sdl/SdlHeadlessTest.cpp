@@ -334,3 +334,39 @@ TEST(PausingClockTest, StandsStillWhilePausedAndResumesWithoutAJump) {
 }
 
 }  // namespace
+
+namespace {
+
+// The windowed path, on SDL's dummy driver: a window, a renderer that falls
+// back to software, drawing and presenting every frame, and resizes.
+TEST(SdlWindowTest, WindowedAppDrawsEveryFrameAndFollowsResizes) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Gs::Engine engine;
+  Gs::SdlAppOptions options;
+  options.width = 300;
+  options.height = 600;
+  Gs::SdlApp app(engine, options);
+  ASSERT_TRUE(app.ok());
+  EXPECT_FALSE(app.headless());
+  EXPECT_EQ(engine.screenWidth(), 300);
+  EXPECT_EQ(engine.screenHeight(), 600);
+  Gs::GameObject* canvasGo = Gs::GameObject::Create("Canvas");
+  auto* canvas = canvasGo->AddComponent<Gs::Canvas>();
+  EXPECT_NEAR(canvas->scaleFactor(), 600.0f / 2436.0f, 1e-6);
+  Gs::GameObject* box = Gs::GameObject::Create("Box", canvasGo->transform());
+  box->AddComponent<Gs::Image>()->sprite =
+      Gs::TextureLoader::CreateSprite("w", Gs::TextureLoader::Solid("w", 2, 2, 255, 255, 255));
+  engine.StepFrames(3);
+  EXPECT_EQ(app.renderer().textureUploads(), 1) << "a window draws every frame";
+
+  SDL_Window* window = app.window();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 400, 500);
+  engine.Step();
+  EXPECT_EQ(engine.screenWidth(), 400);
+  EXPECT_EQ(engine.screenHeight(), 500);
+  EXPECT_NEAR(canvas->scaleFactor(), 500.0f / 2436.0f, 1e-6) << "the canvas keeps the layout by height";
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
