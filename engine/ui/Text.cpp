@@ -20,6 +20,13 @@ float Text::PixelScale() const {
   return s > 0 ? s : 1.0f;
 }
 
+int Text::PixelSize(float scale) const {
+  // Past this a single glyph would be a texture of many megabytes.
+  constexpr float kMaxPixels = 1024;
+  float px = std::clamp(static_cast<float>(fontSize) * scale, 1.0f, kMaxPixels);
+  return static_cast<int>(std::lround(px));
+}
+
 const std::vector<TextLine>& Text::lines() {
   UIMesh scratch;
   PopulateMesh(scratch);
@@ -28,8 +35,7 @@ const std::vector<TextLine>& Text::lines() {
 
 float Text::preferredWidth() {
   float scale = PixelScale();
-  int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
-  auto face = FontSystem::FaceFor(font, px);
+  auto face = FontSystem::FaceFor(font, PixelSize(scale));
   int widest = 0;
   for (const TextLine& line : BreakTextLines(text, *face, 0)) widest = std::max(widest, line.width);
   return static_cast<float>(widest) / scale;
@@ -37,8 +43,7 @@ float Text::preferredWidth() {
 
 float Text::preferredHeight() {
   float scale = PixelScale();
-  int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
-  auto face = FontSystem::FaceFor(font, px);
+  auto face = FontSystem::FaceFor(font, PixelSize(scale));
   size_t n = BreakTextLines(text, *face, 0).size();
   float step = static_cast<float>(face->lineSkip()) * lineSpacing;
   return (static_cast<float>(n - 1) * step + static_cast<float>(face->height())) / scale;
@@ -51,7 +56,7 @@ void Text::PopulateMesh(UIMesh& mesh) {
   Key key;
   key.text = text;
   key.font = font ? font->id() : 0;
-  key.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+  key.pixelSize = PixelSize(scale);
   key.wrapWidth = horizontalOverflow == HorizontalWrapMode::Wrap
                       ? std::max(1, static_cast<int>(std::floor(r.width * scale + 0.5f)))
                       : 0;

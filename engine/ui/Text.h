@@ -54,6 +54,7 @@ class Text : public Graphic {
     bool operator==(const Key&) const = default;
   };
   float PixelScale() const;
+  int PixelSize(float scale) const;
   void Rebuild(const Key& key);
 
   Key built;
