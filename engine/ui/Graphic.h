@@ -5,7 +5,8 @@
 // Drawing contract: the renderer walks canvases in sibling order and asks
 // each active, enabled graphic for its mesh in the transform's own space
 // (y-up, the rect from rect()). The renderer applies the world matrix, the
-// canvas-group alpha chain and clipping. Main thread only.
+// canvas-group alpha chain, the cross-fade tint, the material's grey-out and
+// clipping. Main thread only.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,8 @@
 
 namespace Gs {
 
+class Canvas;
+class Material;
 class Texture2D;
 
 struct UIVertex {
@@ -44,6 +47,8 @@ class Graphic : public Component {
  public:
   Color color = Color::white();
   bool raycastTarget = true;
+  // Per-graphic drawing properties ("_rate" greys the drawing out); none = defaults.
+  std::shared_ptr<Material> material;
 
   // Fills `mesh` in local space; the default draws nothing.
   virtual void PopulateMesh(UIMesh& mesh) { mesh.Clear(); }
@@ -51,6 +56,22 @@ class Graphic : public Component {
   virtual std::shared_ptr<Texture2D> mainTexture() const { return nullptr; }
   // Extra hit test in local space after the rect test (true by default).
   virtual bool IsRaycastLocationValid(Vector2 /*localPoint*/) const { return true; }
+
+  // The canvas this graphic draws on (the nearest Canvas up the tree), or none.
+  Canvas* canvas() const;
+
+  // Fades the renderer's tint (multiplied with `color`) towards `target` over
+  // `duration` seconds; with !useAlpha only RGB change. Buttons tint this way.
+  void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+  // The tint at this moment of the fade.
+  Color canvasRendererColor() const;
+
+ private:
+  Color fadeFrom = Color::white();
+  Color fadeTo = Color::white();
+  double fadeStart = 0;
+  float fadeDuration = 0;
+  bool fadeUnscaled = true;
 };
 
 }  // namespace Gs

@@ -1,0 +1,274 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/log/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/DrawList.h"
+
+namespace Gs {
+
+namespace {
+constexpr uint32_t kEntryMagic = 0x47735458;  // marks a backendHandle made here
+uint64_t NextRendererSerial() {
+  static uint64_t next = 1;
+  return next++;
+}
+
+uint8_t Luma(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint8_t>(std::lround(0.299 * r + 0.587 * g + 0.114 * b));
+}
+}  // namespace
+
+struct SdlRenderer::TextureEntry {
+  uint32_t magic = kEntryMagic;
+  uint64_t owner = 0;
+  SDL_Texture* normal = nullptr;
+  SDL_Texture* grey = nullptr;
+  void Release() {
+    if (normal) SDL_DestroyTexture(normal);
+    if (grey) SDL_DestroyTexture(grey);
+    normal = grey = nullptr;
+  }
+  ~TextureEntry() { Release(); }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : renderer(r), serial(NextRendererSerial()) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    maxTextureW = info.max_texture_width;
+    maxTextureH = info.max_texture_height;
+  }
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+  // The SDL renderer goes away after this; its textures must not outlive it.
+  for (auto& weak : made) {
+    if (auto entry = weak.lock()) entry->Release();
+  }
+}
+
+SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
+  auto* entry = static_cast<TextureEntry*>(texture.backendHandle.get());
+  if (!entry || entry->magic != kEntryMagic || entry->owner != serial) {
+    auto fresh = std::make_shared<TextureEntry>();
+    fresh->owner = serial;
+    entry = fresh.get();
+    texture.backendHandle = fresh;
+    made.push_back(fresh);
+    if (made.size() > 256 && made.size() % 256 == 0) {
+      std::erase_if(made, [](const std::weak_ptr<TextureEntry>& w) { return w.expired(); });
+    }
+  }
+  SDL_Texture*& slot = grey ? entry->grey : entry->normal;
+  if (slot) return slot;
+  if (texture.width <= 0 || texture.height <= 0 ||
+      texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
+    return nullptr;
+  }
+  if ((maxTextureW > 0 && texture.width > maxTextureW) || (maxTextureH > 0 && texture.height > maxTextureH)) {
+    Debug::LogError("Texture '" + texture.name + "' is larger than the renderer allows (" + std::to_string(maxTextureW) +
+                    "x" + std::to_string(maxTextureH) + ")");
+    return nullptr;
+  }
+  slot = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width, texture.height);
+  if (!slot) {
+    Debug::LogError("Texture '" + texture.name + "' could not be created: " + SDL_GetError());
+    return nullptr;
+  }
+  if (grey) {
+    std::vector<uint8_t> pixels = texture.pixels;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      uint8_t l = Luma(pixels[i], pixels[i + 1], pixels[i + 2]);
+      pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
+    }
+    SDL_UpdateTexture(slot, nullptr, pixels.data(), texture.width * 4);
+  } else {
+    SDL_UpdateTexture(slot, nullptr, texture.pixels.data(), texture.width * 4);
+  }
+  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  ++uploads;
+  return slot;
+}
+
+const SDL_Color* SdlRenderer::ScaledAlpha(const DrawList& list, float alpha, bool toGrey) {
+  scratchColors.resize(list.vertices.size() * 4);
+  for (size_t i = 0; i < list.vertices.size(); ++i) {
+    const DrawVertex& d = list.vertices[i];
+    uint8_t* c = &scratchColors[i * 4];
+    if (toGrey) {
+      c[0] = c[1] = c[2] = Luma(d.r, d.g, d.b);
+    } else {
+      c[0] = d.r;
+      c[1] = d.g;
+      c[2] = d.b;
+    }
+    c[3] = static_cast<uint8_t>(std::lround(static_cast<float>(d.a) * std::clamp(alpha, 0.0f, 1.0f)));
+  }
+  return reinterpret_cast<const SDL_Color*>(scratchColors.data());
+}
+
+namespace {
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+// A texel edge (uv times size) that lands on a whole pixel.
+bool WholeTexel(float uv, int size, int& out) {
+  float p = uv * static_cast<float>(size);
+  out = static_cast<int>(std::lround(p));
+  return std::fabs(p - static_cast<float>(out)) < 0.01f;
+}
+}  // namespace
+
+// Upright rectangles of one colour (most sprites and texts) go through
+// SDL_RenderCopy, which the software renderer blits far faster than it
+// rasterizes triangles; everything else is drawn as geometry, in order.
+void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Texture* tex, int texW, int texH) {
+  const DrawVertex* v = list.vertices.data();
+  const int* idx = list.indices.data() + b.firstIndex;
+  const int n = b.indexCount;
+  const int stride = static_cast<int>(sizeof(DrawVertex));
+  auto geometry = [&](int from, int to) {
+    if (to <= from) return;
+    SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
+                          stride, static_cast<int>(list.vertices.size()), idx + from, to - from,
+                          static_cast<int>(sizeof(int)));
+  };
+  bool modded = false;
+  int pending = 0;
+  int i = 0;
+  while (i + 3 <= n) {
+    const int q = idx[i];
+    bool quad = i + 6 <= n && idx[i + 1] == q + 1 && idx[i + 2] == q + 2 && idx[i + 3] == q + 2 &&
+                idx[i + 4] == q + 3 && idx[i + 5] == q;
+    SDL_Rect src;
+    SDL_FRect dst;
+    int flip = SDL_FLIP_NONE;
+    if (quad) {
+      const DrawVertex &bl = v[q], &tl = v[q + 1], &tr = v[q + 2], &br = v[q + 3];
+      quad = Near(bl.x, tl.x) && Near(tr.x, br.x) && Near(tl.y, tr.y) && Near(bl.y, br.y) && Near(bl.u, tl.u) &&
+             Near(tr.u, br.u) && Near(tl.v, tr.v) && Near(bl.v, br.v);
+      for (int k = 1; quad && k < 4; ++k) {
+        const DrawVertex& o = v[q + k];
+        quad = o.r == bl.r && o.g == bl.g && o.b == bl.b && o.a == bl.a;
+      }
+      int u0, u1, v0, v1;
+      if (quad) {
+        quad = WholeTexel(std::min(bl.u, tr.u), texW, u0) && WholeTexel(std::max(bl.u, tr.u), texW, u1) &&
+               WholeTexel(std::min(tl.v, bl.v), texH, v0) && WholeTexel(std::max(tl.v, bl.v), texH, v1);
+      }
+      if (quad) {
+        src = {u0, v0, u1 - u0, v1 - v0};
+        dst = {std::min(bl.x, tr.x), std::min(tl.y, bl.y), std::fabs(tr.x - bl.x), std::fabs(bl.y - tl.y)};
+        // Reversed texture coordinates along an axis mean a mirror along it.
+        if ((tr.x - bl.x) * (tr.u - bl.u) < 0) flip |= SDL_FLIP_HORIZONTAL;
+        if ((bl.y - tl.y) * (bl.v - tl.v) < 0) flip |= SDL_FLIP_VERTICAL;
+        quad = src.w > 0 && src.h > 0;
+      }
+      if (quad) {
+        geometry(pending, i);
+        if (dst.w > 0 && dst.h > 0) {
+          SDL_SetTextureColorMod(tex, bl.r, bl.g, bl.b);
+          SDL_SetTextureAlphaMod(tex, bl.a);
+          modded = true;
+          if (flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer, tex, &src, &dst);
+          } else {
+            SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+          }
+        }
+        i += 6;
+        pending = i;
+        continue;
+      }
+    }
+    i += 3;
+  }
+  geometry(pending, n);
+  if (modded) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  SDL_RenderSetClipRect(renderer, nullptr);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  SDL_SetRenderDrawColor(renderer, byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255);
+  SDL_RenderClear(renderer);
+  if (list.vertices.empty()) return;
+
+  static_assert(sizeof(SDL_Color) == 4, "vertex colours are passed to SDL as SDL_Color");
+  const DrawVertex* v = list.vertices.data();
+  const int vertexCount = static_cast<int>(list.vertices.size());
+  const int stride = static_cast<int>(sizeof(DrawVertex));
+  const SDL_Rect full{0, 0, list.width, list.height};
+  const bool viewportClips = !(list.viewport.x <= 0 && list.viewport.y <= 0 && list.viewport.w >= list.width &&
+                               list.viewport.h >= list.height);
+  const SDL_Rect viewport{list.viewport.x, list.viewport.y, list.viewport.w, list.viewport.h};
+
+  for (const DrawBatch& b : list.batches) {
+    if (b.indexCount <= 0) continue;
+    SDL_Rect clip = full;
+    bool useClip = false;
+    if (b.clipped) {
+      clip = {b.clip.x, b.clip.y, b.clip.w, b.clip.h};
+      useClip = true;
+    }
+    if (viewportClips) {
+      // Nothing lands outside the camera's viewport.
+      if (useClip) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clip, &viewport, &both)) continue;
+        clip = both;
+      } else {
+        clip = viewport;
+      }
+      useClip = true;
+    }
+    if (useClip && (clip.w <= 0 || clip.h <= 0)) continue;
+    SDL_RenderSetClipRect(renderer, useClip ? &clip : nullptr);
+
+    Texture2D* texture = b.texture >= 0 ? list.textures[static_cast<size_t>(b.texture)].get() : nullptr;
+    const int* indices = list.indices.data() + b.firstIndex;
+    auto geometry = [&](SDL_Texture* tex, const SDL_Color* colors, int colorStride) {
+      SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, colors, colorStride, &v->u, stride, vertexCount, indices,
+                            b.indexCount, static_cast<int>(sizeof(int)));
+    };
+    const auto* vertexColors = reinterpret_cast<const SDL_Color*>(&v->r);
+
+    if (texture) {
+      if (b.grey >= 1 || b.grey <= 0) {
+        // Fully normal or fully grey: one texture, with the rectangle fast path.
+        SDL_Texture* tex = TextureFor(*texture, b.grey >= 1);
+        if (tex) DrawTextured(list, b, tex, texture->width, texture->height);
+        continue;
+      }
+      {
+        SDL_Texture* tex = TextureFor(*texture, false);
+        if (!tex) continue;
+        geometry(tex, vertexColors, stride);
+      }
+      if (b.grey > 0) {
+        SDL_Texture* tex = TextureFor(*texture, true);
+        if (!tex) continue;
+        // Partly grey: the grey copy laid over the normal drawing at that strength.
+        if (b.grey < 1) {
+          geometry(tex, ScaledAlpha(list, b.grey, false), 4);
+        } else {
+          geometry(tex, vertexColors, stride);
+        }
+      }
+    } else {
+      if (b.grey < 1) geometry(nullptr, vertexColors, stride);
+      if (b.grey > 0) geometry(nullptr, ScaledAlpha(list, b.grey, true), 4);
+    }
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+}  // namespace Gs
