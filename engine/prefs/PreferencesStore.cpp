@@ -67,6 +67,7 @@ struct PreferencesStore::Impl {
 
   // Errors found while the lock is held; written to the log after it is released.
   std::vector<std::string> pendingErrors;
+  std::vector<std::string> pendingWarnings;
 
   ~Impl() { CloseDb(); }
 
@@ -77,8 +78,11 @@ struct PreferencesStore::Impl {
     explicit Session(Impl& impl) : state(impl), lock(impl.mutex) {}
     ~Session() {
       std::vector<std::string> errors;
+      std::vector<std::string> warnings;
       errors.swap(state.pendingErrors);
+      warnings.swap(state.pendingWarnings);
       lock.unlock();
+      for (const std::string& w : warnings) Debug::LogWarning(w);
       for (const std::string& e : errors) Debug::LogError(e);
     }
     Session(const Session&) = delete;
@@ -100,6 +104,13 @@ struct PreferencesStore::Impl {
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     persistent = false;
+  }
+
+  // Closing the last connection normally folds the write-ahead log into the
+  // file; a damaged file is to be kept exactly as found, log beside it.
+  void CloseDamaged() {
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    CloseDb();
   }
 
   std::string DbMessage() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -154,6 +165,34 @@ struct PreferencesStore::Impl {
     return SQLITE_OK;
   }
 
+  // Ours is a database with no tables yet, or with only our table and its
+  // columns. Anything else is someone else's file: `foreign` says what is wrong.
+  int FindForeignSchema(std::string& foreign, std::string& problem) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &stmt, nullptr);
+    bool hasPrefs = false;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(stmt, 0);
+      std::string table = name ? reinterpret_cast<const char*>(name) : "";
+      if (table == "prefs") {
+        hasPrefs = true;
+      } else if (foreign.empty()) {
+        foreign = "it holds the table " + Quoted(table);
+      }
+      rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) problem = DbMessage();
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK || !foreign.empty() || !hasPrefs) return rc;
+    stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &stmt, nullptr) != SQLITE_OK) {
+      foreign = DbMessage();
+    }
+    sqlite3_finalize(stmt);
+    return SQLITE_OK;
+  }
+
   // Opens the file and makes it ready; tells damage (move it aside) apart
   // from other failures (permissions, locks, full disk: leave the file alone).
   OpenResult TryOpen(const std::string& file, std::string& problem) {
@@ -169,37 +208,41 @@ struct PreferencesStore::Impl {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     auto fail = [&](int code) {
-      CloseDb();
-      return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
+      if (!IsDamageCode(code)) {
+        CloseDb();
+        return OpenResult::Failed;
+      }
+      CloseDamaged();
+      return OpenResult::Damaged;
     };
-    std::string mode;
-    if ((rc = QueryText("PRAGMA journal_mode=WAL", mode, problem)) != SQLITE_OK) return fail(rc);
-    if (mode != "wal") {
-      pendingErrors.push_back("Preferences database " + Quoted(file) + " runs in journal mode " + Quoted(mode) +
-                              " instead of WAL; writes stay safe but slower");
-    }
-    if ((rc = Exec("PRAGMA synchronous=FULL", problem)) != SQLITE_OK) return fail(rc);
+    // Read-only checks first, so that a file we refuse is kept exactly as found.
     std::string check;
     if ((rc = QueryText("PRAGMA quick_check", check, problem)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
       problem = "integrity check: " + check;
-      CloseDb();
+      CloseDamaged();
       return OpenResult::Damaged;
     }
+    std::string foreign;
+    if ((rc = FindForeignSchema(foreign, problem)) != SQLITE_OK) return fail(rc);
+    if (!foreign.empty()) {
+      problem = "not a preferences database: " + foreign;
+      CloseDamaged();
+      return OpenResult::Damaged;
+    }
+
+    std::string mode;
+    if ((rc = QueryText("PRAGMA journal_mode=WAL", mode, problem)) != SQLITE_OK) return fail(rc);
+    if (mode != "wal") {
+      pendingWarnings.push_back("Preferences database " + Quoted(file) + " runs in journal mode " + Quoted(mode) +
+                              " instead of WAL; writes stay safe but slower");
+    }
+    if ((rc = Exec("PRAGMA synchronous=FULL", problem)) != SQLITE_OK) return fail(rc);
     rc = Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
               "WITHOUT ROWID",
               problem);
     if (rc != SQLITE_OK) return fail(rc);
-    if ((rc = PrepareStatements(problem)) != SQLITE_OK) {
-      // A table of the same name with other columns: someone else's database.
-      int primary = rc & 0xff;
-      if (primary == SQLITE_ERROR) {
-        problem = "not a preferences database: " + problem;
-        CloseDb();
-        return OpenResult::Damaged;
-      }
-      return fail(rc);
-    }
+    if ((rc = PrepareStatements(problem)) != SQLITE_OK) return fail(rc);
     persistent = true;
     return OpenResult::Ok;
   }
@@ -267,7 +310,7 @@ struct PreferencesStore::Impl {
   bool RecoverFromDamage() {
     if (!persistent) return false;
     std::string file = path;
-    CloseDb();
+    CloseDamaged();
     if (!MoveAside(file)) {
       pendingErrors.push_back("Preferences are kept in memory for this session only");
       OpenMemoryDb();
