@@ -304,6 +304,17 @@ TEST_F(PrefsStoreTest, PlayerPrefsFollowsTheDataFolder) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
+TEST_F(PrefsStoreTest, PlayerPrefsWithoutADataFolderKeepsValuesInMemory) {
+  WriteAll(dir / "plainfile", "x");
+  Gs::Application::SetDataDirOverride((dir / "plainfile" / "data").string());
+  Gs::PlayerPrefs::SetInt("k", 5);
+  EXPECT_EQ(Gs::PlayerPrefs::GetInt("k"), 5);
+  EXPECT_FALSE(Gs::PlayerPrefs::Store().IsPersistent());
+  EXPECT_EQ(log.Errors().size(), 1u) << "only the data folder's own error line";
+  Gs::PlayerPrefs::Close();
+  Gs::Application::SetDataDirOverride("");
+}
+
 // Framework code may touch the store from worker threads while the main thread uses it.
 TEST(PrefsConcurrentTest, ThreadsWritingAndReadingKeepEveryValue) {
   LogCapture log;

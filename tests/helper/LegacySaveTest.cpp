@@ -259,6 +259,15 @@ TEST_F(LegacySaveTest, ClearingTheStoreBringsTheTakeoverBack) {
   EXPECT_TRUE(data->GetBoolForKey("HaveReadOldData"));
 }
 
+TEST_F(LegacySaveTest, NoDataFolderMeansNoLegacyFolder) {
+  std::ofstream(dir / "plainfile") << "x";
+  Gs::Debug::SetConsoleEcho(false);
+  Gs::Application::SetDataDirOverride((dir / "plainfile" / "data").string());
+  EXPECT_EQ(OldSaveDataHelper::LegacyFolder(), "");
+  EXPECT_NO_THROW(OldSaveDataHelper().CheckOldSave());
+  Gs::Debug::SetConsoleEcho(true);
+}
+
 TEST_F(LegacySaveTest, NoFolderOrNoFileDoesNothing) {
   OldSaveDataHelper().CheckOldSave();  // no folder
   fs::create_directories(legacyFile.parent_path());
