@@ -115,9 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Gs::PlayerPrefs::DeleteAll();
   switch (data[0] % 3) {
-    case 0: FuzzFile(data + 1, size - 1); break;
-    case 1: FuzzPayload(data + 1, size - 1); break;
-    default: FuzzText(data + 1, size - 1); break;
+    case 0:
+      FuzzFile(data + 1, size - 1);
+      break;
+    case 1:
+      FuzzPayload(data + 1, size - 1);
+      break;
+    default:
+      FuzzText(data + 1, size - 1);
+      break;
   }
   return 0;
 }

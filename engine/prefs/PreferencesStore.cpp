@@ -197,8 +197,8 @@ struct PreferencesStore::Impl {
   // from other failures (permissions, locks, full disk: leave the file alone).
   OpenResult TryOpen(const std::string& file, std::string& problem) {
     CloseDb();
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       problem = DbMessage();
       CloseDb();
@@ -235,12 +235,13 @@ struct PreferencesStore::Impl {
     if ((rc = QueryText("PRAGMA journal_mode=WAL", mode, problem)) != SQLITE_OK) return fail(rc);
     if (mode != "wal") {
       pendingWarnings.push_back("Preferences database " + Quoted(file) + " runs in journal mode " + Quoted(mode) +
-                              " instead of WAL; writes stay safe but slower");
+                                " instead of WAL; writes stay safe but slower");
     }
     if ((rc = Exec("PRAGMA synchronous=FULL", problem)) != SQLITE_OK) return fail(rc);
-    rc = Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
-              "WITHOUT ROWID",
-              problem);
+    rc = Exec(
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+        "WITHOUT ROWID",
+        problem);
     if (rc != SQLITE_OK) return fail(rc);
     if ((rc = PrepareStatements(problem)) != SQLITE_OK) return fail(rc);
     persistent = true;
@@ -272,8 +273,8 @@ struct PreferencesStore::Impl {
   void OpenMemoryDb() {
     CloseDb();
     std::string problem;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
         Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
              problem) != SQLITE_OK ||
         PrepareStatements(problem) != SQLITE_OK) {
@@ -289,8 +290,8 @@ struct PreferencesStore::Impl {
     OpenResult result = TryOpen(file, problem);
     if (result == OpenResult::Damaged) {
       if (MoveAside(file)) {
-        pendingErrors.push_back("Preferences database " + Quoted(file) + " is damaged (" + problem +
-                                "); moved it to " + Quoted(movedAside) + " and started a fresh one");
+        pendingErrors.push_back("Preferences database " + Quoted(file) + " is damaged (" + problem + "); moved it to " +
+                                Quoted(movedAside) + " and started a fresh one");
         result = TryOpen(file, problem);
       } else {
         result = OpenResult::Failed;
@@ -381,7 +382,6 @@ struct PreferencesStore::Impl {
   }
 };
 
-
 // ---------------------------------------------------------------- [SECTION] public operations
 
 PreferencesStore::PreferencesStore() : impl(std::make_unique<Impl>()) {}
@@ -471,9 +471,14 @@ float PreferencesStore::GetFloat(std::string_view key, float defaultValue) const
     if (sqlite3_column_int(stmt, 0) != static_cast<int>(Kind::Float)) return;
     switch (sqlite3_column_type(stmt, 1)) {
       case SQLITE_FLOAT:
-      case SQLITE_INTEGER: result = static_cast<float>(sqlite3_column_double(stmt, 1)); break;
-      case SQLITE_NULL: result = std::numeric_limits<float>::quiet_NaN(); break;
-      default: break;
+      case SQLITE_INTEGER:
+        result = static_cast<float>(sqlite3_column_double(stmt, 1));
+        break;
+      case SQLITE_NULL:
+        result = std::numeric_limits<float>::quiet_NaN();
+        break;
+      default:
+        break;
     }
   });
   return result;
@@ -486,8 +491,8 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
     if (sqlite3_column_int(stmt, 0) != static_cast<int>(Kind::Text)) return;
     int type = sqlite3_column_type(stmt, 1);
     if (type != SQLITE_TEXT && type != SQLITE_BLOB) return;
-    const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 1))
-                                           : sqlite3_column_blob(stmt, 1);
+    const void* data =
+        type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 1)) : sqlite3_column_blob(stmt, 1);
     int size = sqlite3_column_bytes(stmt, 1);
     result.assign(data ? static_cast<const char*>(data) : "", data ? static_cast<size_t>(size) : 0);
   });

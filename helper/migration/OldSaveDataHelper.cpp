@@ -149,7 +149,8 @@ void OldSaveDataHelper::InitNewSaveData(const std::vector<uint8_t>& afterDecrypt
 
 std::vector<uint8_t> OldSaveDataHelper::CreateNewByteArrByIndex(const std::vector<uint8_t>& oriByteArr, int startIndex,
                                                                 int length) {
-  if (startIndex < 0 || length < 0 || static_cast<size_t>(startIndex) + static_cast<size_t>(length) > oriByteArr.size()) {
+  if (startIndex < 0 || length < 0 ||
+      static_cast<size_t>(startIndex) + static_cast<size_t>(length) > oriByteArr.size()) {
     throw LegacySaveError("Byte range " + std::to_string(startIndex) + "+" + std::to_string(length) +
                           " is outside the " + std::to_string(oriByteArr.size()) + "-byte data");
   }

@@ -1,6 +1,5 @@
 // The data folder: where it is by default, the override, and failure reporting.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>

@@ -1,7 +1,6 @@
 // The SQLite preference store: typed entries, cross-type reads, durability
 // across reopening, and what happens to damaged files.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <cmath>
@@ -118,10 +117,15 @@ TEST_F(PrefsStoreTest, DefaultsAndCrossTypeReadsFollowTheEngine) {
 
 TEST_F(PrefsStoreTest, ValuesRoundTripExactlyAndSurviveReopening) {
   const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-  const float floats[] = {0.0f, -0.0f, 1e-45f, std::numeric_limits<float>::max(), -3.25f,
-                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-  const std::string texts[] = {"", "plain", std::string("nul\0inside", 10), "樱桃 cerise", std::string(100000, 'z'),
-                               "it's \"quoted\""};
+  const float floats[] = {0.0f,
+                          -0.0f,
+                          1e-45f,
+                          std::numeric_limits<float>::max(),
+                          -3.25f,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+  const std::string texts[] = {
+      "", "plain", std::string("nul\0inside", 10), "樱桃 cerise", std::string(100000, 'z'), "it's \"quoted\""};
   // Keys that would change the statement if they were spliced into SQL.
   const std::string keys[] = {"k", "", "'); DROP TABLE prefs; --", "a\"b", std::string("k\0x", 3), "键"};
   {

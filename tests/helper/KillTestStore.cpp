@@ -3,7 +3,6 @@
 // the store must open undamaged and hold at least the last value the child
 // reported as written (or the one after it, written but not yet reported).
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,6 +1,5 @@
 // The one-time takeover of the legacy 64-byte save file, and its cipher.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +35,8 @@ static_assert(std::is_base_of_v<std::exception, LegacySaveError>, "the start-up 
 
 Bytes FromHex(const std::string& hex) {
   Bytes out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -182,10 +182,10 @@ TEST_F(LegacySaveTest, HeroBitsMarkHeroesOneToTwentySix) {
       {5, {1, 3}},
       {1, {1}},
       {1 << 25, {26}},
-      {1 << 26, {}},                   // bit 26 is past the last hero
+      {1 << 26, {}},  // bit 26 is past the last hero
       {(1 << 26) | (1 << 24), {25}},
       {0x7FFFFFFF, all26},
-      {-1, {}},                        // a negative value marks none
+      {-1, {}},  // a negative value marks none
       {INT32_MIN | 1, {}},
       {0, {}},
   };
@@ -224,7 +224,8 @@ TEST_F(LegacySaveTest, ChosenHeroOnlyFromOneToTwentyFive) {
 
 TEST_F(LegacySaveTest, ASecondStartChangesNothingAndTheFileStaysAsItWas) {
   WriteLegacyPayload({.bestScore = 57, .cherries = 12, .heroBits = 2, .chosenHero = 1});
-  const Bytes fileBefore = AesClass::aesEncryptSP(BuildPayload({.bestScore = 57, .cherries = 12, .heroBits = 2, .chosenHero = 1}));
+  const Bytes fileBefore =
+      AesClass::aesEncryptSP(BuildPayload({.bestScore = 57, .cherries = 12, .heroBits = 2, .chosenHero = 1}));
   OldSaveDataHelper().CheckOldSave();
   ASSERT_EQ(data->GetIntForKey("CherryCount"), 12);
   // The player plays on.
@@ -284,9 +285,9 @@ TEST_F(LegacySaveTest, FilesOfOtherLengthsRaiseOrAreIgnoredAndWriteNothing) {
     size_t length;
     bool raises;  // not whole 16-byte blocks
   };
-  const Case cases[] = {{0, false},  {1, true},    {15, true},   {16, false},  {32, false},         {48, false},
-                        {50, true},  {63, true},   {65, true},   {80, false},  {128, false},        {4096, false},
-                        {65 * 1024, false},         {1 << 20, false},           {(1 << 20) + 1, true}};
+  const Case cases[] = {{0, false},   {1, true},     {15, true},         {16, false},      {32, false},
+                        {48, false},  {50, true},    {63, true},         {65, true},       {80, false},
+                        {128, false}, {4096, false}, {65 * 1024, false}, {1 << 20, false}, {(1 << 20) + 1, true}};
   std::mt19937 rng(7);
   for (const Case& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));

@@ -82,8 +82,8 @@ TEST_F(StoreTest, BoolsAreIntEntries) {
 }
 
 TEST_F(StoreTest, LongsKeepAll64BitsInTheirDecimalText) {
-  const int64_t values[] = {0, 42, -1, 5000000000LL, -5000000000LL, std::numeric_limits<int64_t>::max(),
-                            std::numeric_limits<int64_t>::min()};
+  const int64_t values[] = {
+      0, 42, -1, 5000000000LL, -5000000000LL, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
   for (int64_t v : values) {
     data->SetLongForKey("L", v);
     EXPECT_EQ(data->GetLongForKey("L", 7), v);
@@ -94,8 +94,15 @@ TEST_F(StoreTest, LongsKeepAll64BitsInTheirDecimalText) {
 }
 
 TEST_F(StoreTest, DoublesRoundTripAndIgnoreTheLocale) {
-  const double values[] = {0.0, -0.0, 0.1, 1.0 / 3.0, -2.5e-300, 1e300, 4.9406564584124654e-324,
-                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
+  const double values[] = {0.0,
+                           -0.0,
+                           0.1,
+                           1.0 / 3.0,
+                           -2.5e-300,
+                           1e300,
+                           4.9406564584124654e-324,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity()};
   // A locale with a decimal comma must not change the stored text.
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
@@ -121,9 +128,10 @@ TEST_F(StoreTest, TextThatIsNotANumberRaisesAFormatFailure) {
     bool isDouble;
   };
   const Case cases[] = {
-      {"abc", false, false},     {"", false, false},       {"12x", false, false},  {"1.5", false, true},
-      {" +12 ", true, true},     {"-0", true, true},       {"+-1", false, false},  {"1e3", false, true},
-      {"9223372036854775808", false, true},                {"0x10", false, false}, {"1,5", false, false},
+      {"abc", false, false},  {"", false, false},    {"12x", false, false},
+      {"1.5", false, true},   {" +12 ", true, true}, {"-0", true, true},
+      {"+-1", false, false},  {"1e3", false, true},  {"9223372036854775808", false, true},
+      {"0x10", false, false}, {"1,5", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
