@@ -1,0 +1,531 @@
+#include "engine/prefs/PreferencesStore.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "engine/log/Log.h"
+
+namespace Gs {
+
+// [SECTION] types and helpers
+// [SECTION] opening and damage
+// [SECTION] statements
+// [SECTION] public operations
+
+namespace {
+
+// The type of an entry, kept beside its value so that a read of another type
+// can tell and give the caller's default.
+enum class Kind : int { Int = 1, Float = 2, Text = 3 };
+
+constexpr int kBusyTimeoutMs = 2000;
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+bool IsDamageCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  out.append(text);
+  out += '"';
+  return out;
+}
+
+std::string LocalStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &parts);
+  return buffer;
+}
+
+}  // namespace
+
+struct PreferencesStore::Impl {
+  mutable std::mutex mutex;
+  sqlite3* db = nullptr;
+  std::string path;
+  bool persistent = false;
+  std::string movedAside;
+
+  sqlite3_stmt* setStmt = nullptr;
+  sqlite3_stmt* getStmt = nullptr;
+  sqlite3_stmt* hasStmt = nullptr;
+  sqlite3_stmt* deleteStmt = nullptr;
+  sqlite3_stmt* deleteAllStmt = nullptr;
+
+  // Errors found while the lock is held; written to the log after it is released.
+  std::vector<std::string> pendingErrors;
+  std::vector<std::string> pendingWarnings;
+
+  ~Impl() { CloseDb(); }
+
+  // Holds the store's lock for one operation and writes the errors it found to
+  // the log once the lock is released.
+  class Session {
+   public:
+    explicit Session(Impl& impl) : state(impl), lock(impl.mutex) {}
+    ~Session() {
+      std::vector<std::string> errors;
+      std::vector<std::string> warnings;
+      errors.swap(state.pendingErrors);
+      warnings.swap(state.pendingWarnings);
+      lock.unlock();
+      for (const std::string& w : warnings) Debug::LogWarning(w);
+      for (const std::string& e : errors) Debug::LogError(e);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    Impl* operator->() { return &state; }
+
+   private:
+    Impl& state;
+    std::unique_lock<std::mutex> lock;
+  };
+
+  // ---------------------------------------------------------------- [SECTION] opening and damage
+
+  void CloseDb() {
+    for (sqlite3_stmt** s : {&setStmt, &getStmt, &hasStmt, &deleteStmt, &deleteAllStmt}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    persistent = false;
+  }
+
+  // Closing the last connection normally folds the write-ahead log into the
+  // file; a damaged file is to be kept exactly as found, log beside it.
+  void CloseDamaged() {
+    if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    CloseDb();
+  }
+
+  std::string DbMessage() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  // Runs a statement that returns nothing of interest.
+  int Exec(const char* sql, std::string& problem) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) problem = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return rc;
+  }
+
+  // Runs a statement and gives back the text of its first row's first column.
+  int QueryText(const char* sql, std::string& result, std::string& problem) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+      } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+      }
+    }
+    if (rc != SQLITE_OK) problem = DbMessage();
+    sqlite3_finalize(stmt);
+    return rc;
+  }
+
+  int PrepareStatements(std::string& problem) {
+    struct Entry {
+      sqlite3_stmt** stmt;
+      const char* sql;
+    };
+    const Entry entries[] = {
+        {&setStmt, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+        {&getStmt, "SELECT kind, value FROM prefs WHERE key = ?1"},
+        {&hasStmt, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&deleteStmt, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAllStmt, "DELETE FROM prefs"},
+    };
+    for (const Entry& e : entries) {
+      int rc = sqlite3_prepare_v3(db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
+      if (rc != SQLITE_OK) {
+        problem = DbMessage();
+        return rc;
+      }
+    }
+    return SQLITE_OK;
+  }
+
+  // Ours is a database with no tables yet, or with only our table and its
+  // columns. Anything else is someone else's file: `foreign` says what is wrong.
+  int FindForeignSchema(std::string& foreign, std::string& problem) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &stmt, nullptr);
+    bool hasPrefs = false;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(stmt, 0);
+      std::string table = name ? reinterpret_cast<const char*>(name) : "";
+      if (table == "prefs") {
+        hasPrefs = true;
+      } else if (foreign.empty()) {
+        foreign = "it holds the table " + Quoted(table);
+      }
+      rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc != SQLITE_OK) problem = DbMessage();
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK || !foreign.empty() || !hasPrefs) return rc;
+    stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &stmt, nullptr) != SQLITE_OK) {
+      foreign = DbMessage();
+    }
+    sqlite3_finalize(stmt);
+    return SQLITE_OK;
+  }
+
+  // Opens the file and makes it ready; tells damage (move it aside) apart
+  // from other failures (permissions, locks, full disk: leave the file alone).
+  OpenResult TryOpen(const std::string& file, std::string& problem) {
+    CloseDb();
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      problem = DbMessage();
+      CloseDb();
+      return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    auto fail = [&](int code) {
+      if (!IsDamageCode(code)) {
+        CloseDb();
+        return OpenResult::Failed;
+      }
+      CloseDamaged();
+      return OpenResult::Damaged;
+    };
+    // Read-only checks first, so that a file we refuse is kept exactly as found.
+    std::string check;
+    if ((rc = QueryText("PRAGMA quick_check", check, problem)) != SQLITE_OK) return fail(rc);
+    if (check != "ok") {
+      problem = "integrity check: " + check;
+      CloseDamaged();
+      return OpenResult::Damaged;
+    }
+    std::string foreign;
+    if ((rc = FindForeignSchema(foreign, problem)) != SQLITE_OK) return fail(rc);
+    if (!foreign.empty()) {
+      problem = "not a preferences database: " + foreign;
+      CloseDamaged();
+      return OpenResult::Damaged;
+    }
+
+    std::string mode;
+    if ((rc = QueryText("PRAGMA journal_mode=WAL", mode, problem)) != SQLITE_OK) return fail(rc);
+    if (mode != "wal") {
+      pendingWarnings.push_back("Preferences database " + Quoted(file) + " runs in journal mode " + Quoted(mode) +
+                                " instead of WAL; writes stay safe but slower");
+    }
+    if ((rc = Exec("PRAGMA synchronous=FULL", problem)) != SQLITE_OK) return fail(rc);
+    rc = Exec(
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+        "WITHOUT ROWID",
+        problem);
+    if (rc != SQLITE_OK) return fail(rc);
+    if ((rc = PrepareStatements(problem)) != SQLITE_OK) return fail(rc);
+    persistent = true;
+    return OpenResult::Ok;
+  }
+
+  // Renames the file and its write-ahead log and index aside. The log must go
+  // with the file: left behind, it would be replayed into the fresh database.
+  bool MoveAside(const std::string& file) {
+    std::string base = file + ".corrupt-" + LocalStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(target, ec) || std::filesystem::exists(target + "-wal", ec); ++n) {
+      target = base + "-" + std::to_string(n);
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::string from = file + suffix;
+      if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, target + suffix, ec);
+    }
+    std::filesystem::rename(file, target, ec);
+    if (ec) {
+      pendingErrors.push_back("Preferences database " + Quoted(file) + " could not be moved aside: " + ec.message());
+      return false;
+    }
+    movedAside = target;
+    return true;
+  }
+
+  void OpenMemoryDb() {
+    CloseDb();
+    std::string problem;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
+             problem) != SQLITE_OK ||
+        PrepareStatements(problem) != SQLITE_OK) {
+      pendingErrors.push_back("Preferences could not even be kept in memory: " + DbMessage());
+      CloseDb();
+    }
+    persistent = false;
+  }
+
+  bool OpenFile(const std::string& file) {
+    path = file;
+    std::string problem;
+    OpenResult result = TryOpen(file, problem);
+    if (result == OpenResult::Damaged) {
+      if (MoveAside(file)) {
+        pendingErrors.push_back("Preferences database " + Quoted(file) + " is damaged (" + problem + "); moved it to " +
+                                Quoted(movedAside) + " and started a fresh one");
+        result = TryOpen(file, problem);
+      } else {
+        result = OpenResult::Failed;
+      }
+    }
+    if (result != OpenResult::Ok) {
+      pendingErrors.push_back("Preferences database " + Quoted(file) + " cannot be opened (" + problem +
+                              "); preferences are kept in memory for this session only");
+      OpenMemoryDb();
+      return false;
+    }
+    return true;
+  }
+
+  // Damage found after opening (the file changed under us, or a bad sector):
+  // the same treatment as at opening, then the caller retries once.
+  bool RecoverFromDamage() {
+    if (!persistent) return false;
+    std::string file = path;
+    CloseDamaged();
+    if (!MoveAside(file)) {
+      pendingErrors.push_back("Preferences are kept in memory for this session only");
+      OpenMemoryDb();
+      return true;
+    }
+    pendingErrors.push_back("Preferences database " + Quoted(file) + " turned out damaged; moved it to " +
+                            Quoted(movedAside) + " and started a fresh one");
+    std::string problem;
+    if (TryOpen(file, problem) != OpenResult::Ok) {
+      pendingErrors.push_back("Preferences database " + Quoted(file) + " cannot be opened (" + problem +
+                              "); preferences are kept in memory for this session only");
+      OpenMemoryDb();
+    }
+    return true;
+  }
+
+  // ---------------------------------------------------------------- [SECTION] statements
+
+  static void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  }
+
+  // What a failed write was about, for its log line; a key without data
+  // (a default string_view) means the write was not about one key.
+  static std::string WriteSubject(const char* verb, std::string_view key) {
+    std::string subject = verb;
+    if (key.data()) subject += " " + Quoted(key);
+    return subject;
+  }
+
+  // One write statement, committed on its own. `bind` fills the parameters.
+  template <class Bind>
+  bool Write(sqlite3_stmt* Impl::*which, std::string_view key, const char* verb, Bind bind) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      sqlite3_stmt* stmt = this->*which;
+      if (!stmt) {
+        pendingErrors.push_back("Preferences are closed; could not " + WriteSubject(verb, key));
+        return false;
+      }
+      bind(stmt);
+      int rc = sqlite3_step(stmt);
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      if (rc == SQLITE_DONE) return true;
+      if (attempt == 0 && IsDamageCode(rc) && RecoverFromDamage()) continue;
+      pendingErrors.push_back("Preferences could not " + WriteSubject(verb, key) + ": " + DbMessage());
+      return false;
+    }
+    return false;
+  }
+
+  // Reads the entry of `key`; `read` sees the statement positioned on the row.
+  template <class OnRow>
+  void Read(sqlite3_stmt* Impl::*which, std::string_view key, OnRow read) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      sqlite3_stmt* stmt = this->*which;
+      if (!stmt) return;
+      BindKey(stmt, key);
+      int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) read(stmt);
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+      if (rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+      if (attempt == 0 && IsDamageCode(rc) && RecoverFromDamage()) continue;
+      pendingErrors.push_back("Preferences could not read " + Quoted(key) + ": " + DbMessage());
+      return;
+    }
+  }
+};
+
+// ---------------------------------------------------------------- [SECTION] public operations
+
+PreferencesStore::PreferencesStore() : impl(std::make_unique<Impl>()) {}
+PreferencesStore::~PreferencesStore() = default;
+
+bool PreferencesStore::Open(const std::string& file) {
+  Impl::Session s(*impl);
+  return s->OpenFile(file);
+}
+
+void PreferencesStore::OpenInMemory() {
+  Impl::Session s(*impl);
+  s->path.clear();
+  s->OpenMemoryDb();
+}
+
+void PreferencesStore::Close() {
+  Impl::Session s(*impl);
+  s->CloseDb();
+}
+
+bool PreferencesStore::IsOpen() const {
+  Impl::Session s(*impl);
+  return s->db != nullptr;
+}
+
+bool PreferencesStore::IsPersistent() const {
+  Impl::Session s(*impl);
+  return s->db != nullptr && s->persistent;
+}
+
+std::string PreferencesStore::path() const {
+  Impl::Session s(*impl);
+  return s->path;
+}
+
+std::string PreferencesStore::lastMovedAside() const {
+  Impl::Session s(*impl);
+  return s->movedAside;
+}
+
+bool PreferencesStore::SetInt(std::string_view key, int32_t value) {
+  Impl::Session s(*impl);
+  return s->Write(&Impl::setStmt, key, "store", [&](sqlite3_stmt* stmt) {
+    Impl::BindKey(stmt, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(Kind::Int));
+    sqlite3_bind_int(stmt, 3, value);
+  });
+}
+
+bool PreferencesStore::SetFloat(std::string_view key, float value) {
+  Impl::Session s(*impl);
+  return s->Write(&Impl::setStmt, key, "store", [&](sqlite3_stmt* stmt) {
+    Impl::BindKey(stmt, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(Kind::Float));
+    // SQLite keeps a NaN as NULL; the reader turns NULL back into NaN.
+    sqlite3_bind_double(stmt, 3, static_cast<double>(value));
+  });
+}
+
+bool PreferencesStore::SetString(std::string_view key, std::string_view value) {
+  Impl::Session s(*impl);
+  return s->Write(&Impl::setStmt, key, "store", [&](sqlite3_stmt* stmt) {
+    Impl::BindKey(stmt, key);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(Kind::Text));
+    sqlite3_bind_text(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  });
+}
+
+int32_t PreferencesStore::GetInt(std::string_view key, int32_t defaultValue) const {
+  Impl::Session s(*impl);
+  int32_t result = defaultValue;
+  s->Read(&Impl::getStmt, key, [&](sqlite3_stmt* stmt) {
+    if (sqlite3_column_int(stmt, 0) != static_cast<int>(Kind::Int)) return;
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return;
+    sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return;
+    result = static_cast<int32_t>(v);
+  });
+  return result;
+}
+
+float PreferencesStore::GetFloat(std::string_view key, float defaultValue) const {
+  Impl::Session s(*impl);
+  float result = defaultValue;
+  s->Read(&Impl::getStmt, key, [&](sqlite3_stmt* stmt) {
+    if (sqlite3_column_int(stmt, 0) != static_cast<int>(Kind::Float)) return;
+    switch (sqlite3_column_type(stmt, 1)) {
+      case SQLITE_FLOAT:
+      case SQLITE_INTEGER:
+        result = static_cast<float>(sqlite3_column_double(stmt, 1));
+        break;
+      case SQLITE_NULL:
+        result = std::numeric_limits<float>::quiet_NaN();
+        break;
+      default:
+        break;
+    }
+  });
+  return result;
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  Impl::Session s(*impl);
+  std::string result(defaultValue);
+  s->Read(&Impl::getStmt, key, [&](sqlite3_stmt* stmt) {
+    if (sqlite3_column_int(stmt, 0) != static_cast<int>(Kind::Text)) return;
+    int type = sqlite3_column_type(stmt, 1);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return;
+    const void* data =
+        type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, 1)) : sqlite3_column_blob(stmt, 1);
+    int size = sqlite3_column_bytes(stmt, 1);
+    result.assign(data ? static_cast<const char*>(data) : "", data ? static_cast<size_t>(size) : 0);
+  });
+  return result;
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const {
+  Impl::Session s(*impl);
+  bool found = false;
+  s->Read(&Impl::hasStmt, key, [&](sqlite3_stmt*) { found = true; });
+  return found;
+}
+
+bool PreferencesStore::DeleteKey(std::string_view key) {
+  Impl::Session s(*impl);
+  return s->Write(&Impl::deleteStmt, key, "delete", [&](sqlite3_stmt* stmt) { Impl::BindKey(stmt, key); });
+}
+
+bool PreferencesStore::DeleteAll() {
+  Impl::Session s(*impl);
+  return s->Write(&Impl::deleteAllStmt, std::string_view{}, "delete every key", [](sqlite3_stmt*) {});
+}
+
+bool PreferencesStore::Save() {
+  Impl::Session s(*impl);
+  if (!s->db) return false;
+  if (!s->persistent) return true;
+  int rc = sqlite3_wal_checkpoint_v2(s->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    s->pendingErrors.push_back("Preferences could not fold their log into " + Quoted(s->path) + ": " + s->DbMessage());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Gs
