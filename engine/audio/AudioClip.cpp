@@ -148,8 +148,9 @@ size_t ReadMemory(void* dst, size_t size, size_t count, void* source) {
 
 int SeekMemory(void* source, ogg_int64_t offset, int whence) {
   auto* r = static_cast<MemoryReader*>(source);
-  ogg_int64_t origin = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
-                                                                   : static_cast<ogg_int64_t>(r->bytes.size());
+  ogg_int64_t origin = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
+                                            : static_cast<ogg_int64_t>(r->bytes.size());
   ogg_int64_t target = origin + offset;
   if (target < 0 || target > static_cast<ogg_int64_t>(r->bytes.size())) return -1;
   r->at = static_cast<size_t>(target);
@@ -178,7 +179,9 @@ DecodeResult DecodeOgg(std::span<const uint8_t> in) {
   if (info->channels < 1 || info->channels > kMaxChannels) {
     return Fail("unsupported channel count " + std::to_string(info->channels));
   }
-  if (info->rate < 1 || info->rate > kMaxFrequency) return Fail("unsupported sample rate " + std::to_string(info->rate));
+  if (info->rate < 1 || info->rate > kMaxFrequency) {
+    return Fail("unsupported sample rate " + std::to_string(info->rate));
+  }
 
   Decoded out;
   out.channels = info->channels;
@@ -213,7 +216,8 @@ DecodeResult DecodeOgg(std::span<const uint8_t> in) {
 }
 
 DecodeResult Decode(std::span<const uint8_t> bytes) {
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
     return DecodeWav(bytes);
   }
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOgg(bytes);

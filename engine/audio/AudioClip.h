@@ -26,7 +26,8 @@ class AudioClip {
   // Decodes WAV or Ogg Vorbis bytes, told apart by their header.
   static std::shared_ptr<AudioClip> LoadFromMemory(const std::string& name, std::span<const uint8_t> bytes);
   // A clip from interleaved samples: `pcm.size()` must be a multiple of `channels`.
-  static std::shared_ptr<AudioClip> Create(const std::string& name, int channels, int frequency, std::vector<int16_t> pcm);
+  static std::shared_ptr<AudioClip> Create(const std::string& name, int channels, int frequency,
+                                           std::vector<int16_t> pcm);
 
   AudioClip(std::string clipName, int channelCount, int sampleRate, std::vector<int16_t> pcm);
 

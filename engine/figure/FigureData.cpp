@@ -87,7 +87,10 @@ Color ParseColor(const Json& obj, const char* key, const std::string& where) {
     int value = 0;
     for (size_t j = i; j < i + 2; ++j) {
       char h = s[j];
-      int digit = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      int digit = h >= '0' && h <= '9'   ? h - '0'
+                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                         : -1;
       if (digit < 0) throw FormatError(where + ": colour " + Quote(s) + " is not hexadecimal");
       value = value * 16 + digit;
     }

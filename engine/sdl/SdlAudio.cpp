@@ -189,7 +189,8 @@ int64_t SdlAudio::StartVoice(const AudioClip& clip, bool loop, float gain, doubl
   State::Channel& ch = state->channels[static_cast<size_t>(c)];
   Mix_Chunk* chunk = &samples->chunk;
   if (offset > 0) {
-    ch.tail = std::make_unique<Mix_Chunk>(Mix_Chunk{0, samples->bytes.data() + offset, length - offset, MIX_MAX_VOLUME});
+    ch.tail =
+        std::make_unique<Mix_Chunk>(Mix_Chunk{0, samples->bytes.data() + offset, length - offset, MIX_MAX_VOLUME});
     chunk = ch.tail.get();
     loop = false;  // the source starts the full loop when the rest has played
   }

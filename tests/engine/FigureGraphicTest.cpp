@@ -97,8 +97,8 @@ TEST_F(FigureGraphicTest, AdvancesWithScaledFrameTimeAndZeroTimeUpdateShowsThePo
   EXPECT_EQ(entry->trackTime(), 0);
   EXPECT_NEAR(figure->skeleton()->FindBone("body")->rotation, 10, 1e-4);
   UIMesh mesh = Mesh();
-  ExpectNear(mesh.vertices[2].position,
-             figure->skeleton()->FindBone("body")->LocalToWorld({20, 30}), "mesh follows the zero-time pose");
+  ExpectNear(mesh.vertices[2].position, figure->skeleton()->FindBone("body")->LocalToWorld({20, 30}),
+             "mesh follows the zero-time pose");
 
   Time::SetTimeScale(0.5f);
   figure->timeScale = 0.5f;

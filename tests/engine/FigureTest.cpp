@@ -62,7 +62,7 @@ TEST_F(FigureDataTest, LoadsTheSampleWithItsPartsAndSprites) {
   EXPECT_EQ(blue->width, 40);
   EXPECT_EQ(blue->height, 10);
   const RegionAttachment* torso = data->defaultSkin()->GetAttachment(0, "torso");
-  EXPECT_EQ(torso->uvs[0], (Vector2{0, 1}));            // bottom-left
+  EXPECT_EQ(torso->uvs[0], (Vector2{0, 1}));              // bottom-left
   EXPECT_EQ(torso->uvs[2], (Vector2{0.3125f, 0.0625f}));  // top-right
 }
 
@@ -87,7 +87,8 @@ TEST_F(FigureDataTest, BadFilesGiveNoneAndOneLineNamingTheFigure) {
       {"unknown timeline", R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"shear": [{}]}}}}})"},
       {"keys out of order",
        R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 1}, {"time": 0.5}]}}}}})"},
-      {"negative time", R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": -1}]}}}}})"},
+      {"negative time",
+       R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": -1}]}}}}})"},
       {"bezier x outside 0..1",
        R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"curve": [2, 0, 0, 1]}]}}}}})"},
       {"unknown event", R"({"bones": [{"name": "a"}], "animations": {"x": {"events": [{"name": "boom"}]}}})"},
@@ -178,8 +179,9 @@ TEST_F(FigureTimelineTest, WalkSamplesLinearAndSteppedKeys) {
     float armScaleX;
   };
   const Case cases[] = {
-      {0, 10, {0, 0}, 1},          {0.25f, 20, {2.5f, -2.5f}, 1.5f}, {0.5f, 30, {5, -5}, 2},
-      {0.75f, 20, {7.5f, -7.5f}, 2}, {1, 10, {10, -10}, 1},          {3, 10, {10, -10}, 1},  // held past the end
+      {0, 10, {0, 0}, 1},     {0.25f, 20, {2.5f, -2.5f}, 1.5f},
+      {0.5f, 30, {5, -5}, 2}, {0.75f, 20, {7.5f, -7.5f}, 2},
+      {1, 10, {10, -10}, 1},  {3, 10, {10, -10}, 1},  // held past the end
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
@@ -290,7 +292,7 @@ TEST_F(AnimationStateTest, EntryHandlersRunBeforeStateHandlersAndMayChangeTheAni
   };
   kick.reset();
   Step(0.3f);
-  EXPECT_EQ(B("body").y, 60);                                 // kick keyed the body...
+  EXPECT_EQ(B("body").y, 60);                                   // kick keyed the body...
   EXPECT_EQ(skeleton->FindSlot("arm")->attachment(), nullptr);  // ...and hid the sleeve
   Step(0.3f);
   EXPECT_EQ(order, (std::vector<std::string>{"state start kick", "entry complete kick", "state complete kick"}));
@@ -346,7 +348,7 @@ TEST_F(AnimationStateTest, AHigherTrackOverridesWhatItKeys) {
   state->SetAnimation(0, "walk", true);
   state->SetAnimation(1, "kick", false);
   Step(0.25f);
-  EXPECT_NEAR(B("body").rotation, 20, 1e-4);             // only walk keys it
+  EXPECT_NEAR(B("body").rotation, 20, 1e-4);              // only walk keys it
   EXPECT_NEAR(B("arm").rotation, 90 - 25.025953f, 1e-3);  // kick wins on the arm
 }
 
