@@ -145,9 +145,12 @@ void AnimationState::QueuePassed(const std::shared_ptr<TrackEntry>& entry, doubl
   // cycle belongs to that cycle.
   double firstCycle = from < 0 ? 0 : std::floor(from / duration);
   double lastCycle = std::floor(to / duration);
-  firstCycle = std::max(firstCycle, lastCycle - (kMaxCyclesPerApply - 1));
-  for (double c = firstCycle; c <= lastCycle; c += 1) {
-    double base = c * duration;
+  if (!std::isfinite(lastCycle)) return;  // a playhead beyond counting raises nothing
+  firstCycle = std::max(firstCycle, lastCycle - kMaxCyclesPerApply);
+  // Counted in integers: at huge cycle numbers adding 1 to a double changes nothing.
+  int cycles = static_cast<int>(lastCycle - firstCycle) + 1;
+  for (int i = 0; i < cycles; ++i) {
+    double base = (firstCycle + i) * duration;
     for (const FigureEvent& ev : anim.events) {
       double at = base + ev.time;
       if (at > from && at <= to) queue.push_back({Kind::Event, entry, &ev});

@@ -94,7 +94,7 @@ class AnimationState : public std::enable_shared_from_this<AnimationState> {
   CallbackList<TrackEntry&, const FigureEvent&> Event;
 
   static constexpr int kMaxTracks = 64;
-  // Cycles of one looping entry raised in a single apply; beyond that the
+  // Cycle ends of one looping entry raised in a single apply; beyond that the
   // earliest are skipped, so a huge jump in time cannot stall the frame.
   static constexpr int kMaxCyclesPerApply = 64;
 

@@ -208,6 +208,25 @@ TEST_F(AudioSourceTest, VolumesAreClampedAndAFreshEngineStartsUnpausedAtFullVolu
   EXPECT_EQ(AudioListener::volume(), 0.25f);
 }
 
+TEST_F(AudioSourceTest, ASecondEnabledListenerIsWarnedAbout) {
+  Debug::SetConsoleEcho(false);
+  std::vector<std::string> warnings;
+  int id = Debug::AddHandler(
+      [&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Warning) warnings.push_back(m);
+      },
+      false);
+  go->AddComponent<AudioListener>();
+  EXPECT_TRUE(warnings.empty());
+  GameObject::Create("Other")->AddComponent<AudioListener>();
+  Debug::RemoveHandler(id);
+  Debug::SetConsoleEcho(true);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            "There are 2 audio listeners in the scene. Please ensure there is always exactly one audio listener in "
+            "the scene.");
+}
+
 // ---- against a device ----
 
 // Records what the sources ask of it; voices end only when a test says so.

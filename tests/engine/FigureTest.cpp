@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,20 @@ TEST_F(AnimationStateTest, ALoopCompletesEveryCycleAndEventsFireOncePerPass) {
   EXPECT_EQ(rec.Count("complete walk"), 2);
   EXPECT_EQ(rec.Count("step"), 5);
   EXPECT_NEAR(state->GetCurrent(0)->AnimationTime(), 0.75f, 1e-5);
+}
+
+TEST_F(AnimationStateTest, AHugeJumpInTimeRaisesABoundedNumberOfCycles) {
+  Recorder rec;
+  rec.Attach(*state);
+  state->SetAnimation(0, "walk", true);
+  Step(1000);  // a thousand cycles in one apply: only the latest are raised
+  EXPECT_EQ(rec.Count("complete walk"), AnimationState::kMaxCyclesPerApply);
+  rec.log.clear();
+  Step(1e30f);  // beyond what a float can count in cycles
+  Step(std::numeric_limits<float>::infinity());
+  Step(1);
+  EXPECT_GE(rec.Count("complete walk"), 1);
+  EXPECT_LE(rec.Count("complete walk"), AnimationState::kMaxCyclesPerApply);
 }
 
 TEST_F(AnimationStateTest, AOneShotCompletesOnceAndHoldsItsLastPose) {
