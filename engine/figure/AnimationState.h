@@ -44,7 +44,7 @@ class TrackEntry {
 
   // Seconds since the entry started, scaled by both time scales.
   float trackTime() const { return time; }
-  // Moves the playhead without raising what lies between.
+  // Moves the playhead; after the first apply, what lies between is not raised.
   void SetTrackTime(float seconds);
   // The time within the animation: wrapped for a loop, held at the end otherwise.
   float AnimationTime() const;
