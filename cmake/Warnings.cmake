@@ -12,3 +12,10 @@ if(GAPSTRIDE_SANITIZE)
   add_compile_options(-fsanitize=${GAPSTRIDE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${GAPSTRIDE_SANITIZE})
 endif()
+
+# Fuzz builds instrument every library for coverage, not only the fuzz
+# targets, so the fuzzer can see into the code it exercises.
+if(GAPSTRIDE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

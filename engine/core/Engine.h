@@ -22,6 +22,7 @@
 
 namespace Gs {
 
+class AudioSystem;
 class Canvas;
 class Component;
 class GameObject;
@@ -64,6 +65,8 @@ class Engine {
   RandomSource& random() { return randomSource; }
   RoutineRunner& routines() { return routineRunner; }
   TweenManager& tweens() { return *tweenManager; }
+  // Listener volume and pause, and the platform's audio device; made on first use.
+  AudioSystem& audio();
 
   // ---- screen (pixels) ----
   int screenWidth() const { return screenW; }
@@ -115,6 +118,10 @@ class Engine {
   RandomSource randomSource;
   RoutineRunner routineRunner;
   std::unique_ptr<TweenManager> tweenManager;
+  // shared_ptr so that this header and Engine.cpp need no definition: the
+  // deleter is bound where the audio system is made (engine/audio). It is
+  // released after the scenes, so sources can still reach it while torn down.
+  std::shared_ptr<AudioSystem> audioSystem;
   FrameHooks frameHooks;
   double lastClockNow = 0;
   bool quitRequested = false;
