@@ -58,7 +58,7 @@ void AudioSource::Play() {
   Stop();
   if (!clipPtr) return;
   playing = true;
-  startFrame = Time::frameCount();
+  startFrame = Engine::Current()->time().frameCount;  // raw: -1 before the first frame
   StartVoice();
 }
 
@@ -117,7 +117,7 @@ void AudioSource::Update() {
   AudioSystem& audio = Audio();
   if (audio.paused()) return;
   // The clip starts sounding after the frame in which it was started.
-  if (startFrame != Time::frameCount()) {
+  if (startFrame != Engine::Current()->time().frameCount) {
     position += Time::unscaledDeltaTime();
     double length = clipPtr->lengthAsDouble();
     if (position >= length) {

@@ -67,7 +67,7 @@ class AudioSource : public Component {
   bool playing = false;  // started and not yet stopped or ended (may be paused)
   bool paused = false;
   double position = 0;
-  int startFrame = -1;  // the frame of Play: the clip starts sounding after it
+  int64_t startFrame = -1;  // the frame of Play: the clip starts sounding after it
   int64_t voice = -1;
   uint64_t voiceGeneration = 0;  // device generation the voice (or its failed start) belongs to
 };
