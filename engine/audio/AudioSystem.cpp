@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 
 namespace Gs {
@@ -12,12 +13,26 @@ AudioSystem& Engine::audio() {
   return *audioSystem;
 }
 
+AudioSystem::AudioSystem() {
+  appPaused = Application::isPaused();
+  pauseHandlerId = Application::AddPauseHandler([this](bool paused) {
+    appPaused = paused;
+    ApplyDevicePause();
+  });
+}
+
+AudioSystem::~AudioSystem() { Application::RemoveHandler(pauseHandlerId); }
+
+void AudioSystem::ApplyDevicePause() {
+  if (devicePtr) devicePtr->SetAllPaused(pausedFlag || appPaused);
+}
+
 void AudioSystem::SetDevice(std::shared_ptr<AudioDevice> newDevice) {
   devicePtr = std::move(newDevice);
   ++generation;
   if (devicePtr) {
     devicePtr->SetMasterGain(masterVolume);
-    devicePtr->SetAllPaused(pausedFlag);
+    ApplyDevicePause();
   }
 }
 
@@ -29,7 +44,7 @@ void AudioSystem::SetVolume(float value) {
 void AudioSystem::SetPaused(bool value) {
   if (pausedFlag == value) return;
   pausedFlag = value;
-  if (devicePtr) devicePtr->SetAllPaused(pausedFlag);
+  ApplyDevicePause();
 }
 
 }  // namespace Gs

@@ -12,6 +12,12 @@ class AudioDevice;
 
 class AudioSystem {
  public:
+  // Follows the application's pause: a hidden or backgrounded app is silent.
+  AudioSystem();
+  ~AudioSystem();
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
   // Installs (or, with none, removes) the sound device. Sources that are
   // playing move their voices to the new device at their next update.
   void SetDevice(std::shared_ptr<AudioDevice> newDevice);
@@ -30,6 +36,9 @@ class AudioSystem {
   uint64_t generation = 1;
   float masterVolume = 1;
   bool pausedFlag = false;
+  bool appPaused = false;
+  int pauseHandlerId = 0;
+  void ApplyDevicePause();
 };
 
 }  // namespace Gs

@@ -3,6 +3,8 @@
 // the listener's pause and volume, and what the device is told.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -366,6 +368,32 @@ TEST_F(AudioSourceDeviceTest, DestroyingASourceStopsItsVoice) {
   Object::Destroy(go);
   engine.Step();
   EXPECT_EQ(device->ActiveCount(), 0);
+}
+
+// A device that only records what it was told about pausing.
+TEST_F(AudioSourceTest, ApplicationPauseSilencesTheDeviceAndResumeRestoresTheListenerState) {
+  struct PauseProbe : AudioDevice {
+    std::vector<bool> pauses;
+    int64_t StartVoice(const AudioClip&, bool, float, double, bool) override { return 1; }
+    void StopVoice(int64_t) override {}
+    void SetVoicePaused(int64_t, bool) override {}
+    void SetVoiceGain(int64_t, float) override {}
+    bool IsVoiceActive(int64_t) const override { return false; }
+    void SetMasterGain(float) override {}
+    void SetAllPaused(bool p) override { pauses.push_back(p); }
+  };
+  (void)source;
+  auto probe = std::make_shared<PauseProbe>();
+  engine.audio().SetDevice(probe);
+  probe->pauses.clear();
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  AudioListener::SetPause(true);
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  AudioListener::SetPause(false);
+  EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false, true, true, true, false}));
+  engine.audio().SetDevice(nullptr);
 }
 
 }  // namespace
