@@ -72,6 +72,8 @@ void DrawSprite(cairo_t* cr, const SpriteImage& s, double x, double y, double w,
       double dstW = dx[ix + 1] - dx[ix], dstH = dy[iy + 1] - dy[iy];
       if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) continue;
       cairo_save(cr);
+      // Hard clip edges: anti-aliased ones would leave faint seams between the slices.
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
       cairo_rectangle(cr, dx[ix], dy[iy], dstW, dstH);
       cairo_clip(cr);
       cairo_translate(cr, dx[ix], dy[iy]);
@@ -97,7 +99,7 @@ void DrawBackground(cairo_t* cr, const ArtSet& art, int n) {
     DrawSprite(cr, r, kRefW - W(r), 0, W(r), H(r));
   } else if (n == 3) {
     const auto& m = Find(art.bg, "Bg_3_1");
-    DrawNative(cr, m, kRefW * 0.7, 520);
+    DrawNative(cr, m, kRefW * 0.8, 300);
   } else if (n == 8) {
     const auto& b = Find(art.bg, "Bg_8_1");
     DrawSprite(cr, b, kRefW - W(b), 0, W(b), H(b));

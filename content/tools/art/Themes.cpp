@@ -122,7 +122,11 @@ void Birds(cairo_t* cr, uint64_t seed, int count, double x0, double y0, double x
 }
 
 void HazeBand(cairo_t* cr, double y0, double y1, double width, Color c) {
+  // ATOP: the haze tints what is already drawn and never fills the gaps of a strip.
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
   FillVerticalGradient(cr, 0, y0, width, y1 - y0, {{0, WithAlpha(c, 0)}, {1, c}});
+  cairo_restore(cr);
 }
 
 void Ridge(cairo_t* cr, double width, double baseY, double bottomY, const RidgeSpec& spec, Color c) {
