@@ -87,6 +87,7 @@ constexpr double kEyeY = -142;
 constexpr Joint kShoulder{10, -92};
 constexpr Joint kHand{10, -54};
 constexpr Joint kKnot{kHeadL + 2, -156};
+constexpr Joint kScarfKnot{-28, -100};
 
 const Color kWhite = Hex(0xffffff);
 const Color kInk = Hex(0x111118);
@@ -110,7 +111,13 @@ const char* HeroPartName(HeroPart p) {
   return "?";
 }
 
-Joint HeroPartJoint(HeroPart p) {
+bool HeroBandTailOnHead(int hero) {
+  const auto& s = Style(hero);
+  return s.band || s.hat == Hat::Bandana;
+}
+
+Joint HeroPartJoint(int hero, HeroPart p) {
+  if (p == HeroPart::BandTail && !HeroBandTailOnHead(hero)) return kScarfKnot;
   switch (p) {
     case HeroPart::Cape: return {-6, kNeckY};
     case HeroPart::Wings: return {-22, -92};
@@ -147,7 +154,7 @@ const char* HeroTitle(int hero) { return Style(hero).title; }
 namespace {
 
 void DrawLeg(cairo_t* cr, const HeroStyle& s, bool front) {
-  Joint j = HeroPartJoint(front ? HeroPart::LegFront : HeroPart::LegBack);
+  Joint j = HeroPartJoint(1, front ? HeroPart::LegFront : HeroPart::LegBack);
   Color c = front ? Hex(s.body) : Darken(Hex(s.body), 0.28);
   if (s.face == Face::Beak) c = Hex(0xffa62b);  // penguin feet
   double w = 20;
@@ -531,7 +538,7 @@ void DrawBandTail(cairo_t* cr, const HeroStyle& s) {
   // Two ribbons streaming back from the knot; scarves stream from the neck instead.
   Color c = Hex(s.accent);
   bool scarf = !s.band && s.hat != Hat::Bandana;
-  Joint k = scarf ? Joint{-28, -100} : kKnot;
+  Joint k = scarf ? kScarfKnot : kKnot;
   cairo_save(cr);
   cairo_translate(cr, k.x, k.y);
   for (int i = 0; i < 2; ++i) {
@@ -567,7 +574,7 @@ void DrawArm(cairo_t* cr, const HeroStyle& s) {
 }
 
 void DrawTail(cairo_t* cr, const HeroStyle& s) {
-  Joint j = HeroPartJoint(HeroPart::Tail);
+  Joint j = HeroPartJoint(1, HeroPart::Tail);
   Color c = Hex(s.body);
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -629,7 +636,7 @@ void DrawTail(cairo_t* cr, const HeroStyle& s) {
 }
 
 void DrawCape(cairo_t* cr, const HeroStyle& s) {
-  Joint j = HeroPartJoint(HeroPart::Cape);
+  Joint j = HeroPartJoint(1, HeroPart::Cape);
   double bottom = s.cape == Cape::Long ? -12 : -46;
   cairo_new_path(cr);
   cairo_move_to(cr, j.x + 14, j.y - 4);
@@ -642,7 +649,7 @@ void DrawCape(cairo_t* cr, const HeroStyle& s) {
 }
 
 void DrawWings(cairo_t* cr, const HeroStyle& s) {
-  Joint j = HeroPartJoint(HeroPart::Wings);
+  Joint j = HeroPartJoint(1, HeroPart::Wings);
   Color c = WithAlpha(Hex(s.accent2), 0.75);
   cairo_save(cr);
   cairo_translate(cr, j.x, j.y);
@@ -737,7 +744,7 @@ std::vector<SpriteImage> DrawHeroFigureSprites(std::vector<HeroPartSprite>* layo
       cairo_set_source_surface(cr, rp.rec, -ox, -oy);
       cairo_paint(cr);
     });
-    Joint j = HeroPartJoint(jobs[i].part);
+    Joint j = HeroPartJoint(jobs[i].hero, jobs[i].part);
     out[i].pivotX = (j.x - ox) / w;
     out[i].pivotY = 1.0 - (j.y - oy) / h;  // the engine's pivot counts up from the bottom
     info[i] = {jobs[i].hero, jobs[i].part, name, ox, oy, w, h};

@@ -27,7 +27,9 @@ struct Joint {
   double x, y;
 };
 // Where each part hangs: the joint its bone rotates about, in the rest pose.
-Joint HeroPartJoint(HeroPart p);
+Joint HeroPartJoint(int hero, HeroPart p);
+// The band's tails hang from the head (headbands, bandanas) or, for scarves, from the neck.
+bool HeroBandTailOnHead(int hero);
 // The tip of the arm, where the hand holds the stick.
 Joint HeroHandPoint();
 
