@@ -225,7 +225,7 @@ TEST(ContentLoopCheck, PassesACleanLoopAndFlagsAClickOrAFade) {
     for (size_t i = 0; i < v.size(); ++i) {
       double t = static_cast<double>(i) / 44100.0;
       // The fade ends in silence 0.3 s before the seam, as a loop cut from a song might.
-      double gain = fade ? std::clamp((0.7 - t) / 0.1, 0.0, 1.0) : 1.0;
+      double gain = fade ? std::clamp((0.7 - t) / 0.1, 0.0, 1.0) * std::min(1.0, t / 0.01) : 1.0;
       v[i] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * hz * t) * gain);
     }
     return v;
