@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
   libpugixml-dev nlohmann-json3-dev
   libcairo2-dev libvorbis-dev libogg-dev
+  fonts-lato fonts-noto-cjk python3-fonttools python3-munkres
 )
 
 missing=()

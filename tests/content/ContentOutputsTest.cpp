@@ -138,6 +138,34 @@ TEST(ContentAtlas, EveryHeroHasTheBodyPartsOfTheFigure) {
   }
 }
 
+TEST(ContentFigure, TheSkeletonHasEverySkinAnimationAndHandBone) {
+  std::string text = ReadAll(kOut + "/HeroFigure.json");
+  ASSERT_FALSE(text.empty());
+  auto j = nlohmann::json::parse(text);
+  std::set<std::string> bones, slots;
+  for (const auto& b : j["bones"]) bones.insert(b["name"].get<std::string>());
+  for (const auto& s : j["slots"]) slots.insert(s["name"].get<std::string>());
+  for (int h = 1; h <= 26; ++h) EXPECT_TRUE(bones.count("juese" + std::to_string(h))) << "hand bone juese" << h;
+  for (const char* a : {"1idle", "2elongation", "3fall down", "4walk", "zhuan", "kan_idle", "kan_idle2"}) {
+    ASSERT_TRUE(j["animations"].contains(a)) << a;
+    EXPECT_GT(j["animations"][a]["duration"].get<double>(), 0.0) << a;
+    for (const auto& [bone, tl] : j["animations"][a]["bones"].items()) EXPECT_TRUE(bones.count(bone)) << a << " keys " << bone;
+  }
+  // Every region a skin names is a sprite of the one HeroFigure page the figure draws from.
+  std::vector<std::array<int, 2>> pages;
+  auto atlas = LoadAtlas("HeroFigure", &pages);
+  EXPECT_EQ(pages.size(), 1u);
+  std::set<std::string> skins;
+  for (const auto& skin : j["skins"]) {
+    skins.insert(skin["name"].get<std::string>());
+    for (const auto& [slot, atts] : skin["attachments"].items()) {
+      EXPECT_TRUE(slots.count(slot)) << skin["name"] << " " << slot;
+      for (const auto& [name, att] : atts.items()) EXPECT_TRUE(atlas.count(att["region"].get<std::string>())) << att["region"];
+    }
+  }
+  for (int h = 1; h <= 26; ++h) EXPECT_TRUE(skins.count("juese_" + std::to_string(h))) << h;
+}
+
 TEST(ContentAtlas, PackerPlacesRectsWithoutOverlapAndSplitsPages) {
   // Sizes a real atlas mixes: many icons, a few big pictures, enough to need two pages.
   std::vector<std::array<int, 2>> sizes;

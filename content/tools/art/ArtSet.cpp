@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/tools/art/HeroSkeleton.h"
 #include "content/tools/art/Heroes.h"
+#include <fstream>
 #include "content/tools/art/MainAtlas.h"
 #include "content/tools/art/Themes.h"
 #include "content/tools/core/Parallel.h"
@@ -18,13 +20,16 @@ ArtSet DrawAllArt() {
       case 0: art.bg = DrawBgAtlasSprites(); break;
       case 1: art.fg = DrawFgAtlasSprites(); break;
       case 2: art.main = DrawMainAtlasSprites(); break;
-      default: art.figure = DrawHeroFigureSprites(); break;
+      default: art.figure = DrawHeroFigureSprites(&art.figureLayout); break;
     }
   });
   return art;
 }
 
 void WriteAllAtlases(const ArtSet& art, const std::string& outDir, const std::string& previewDir) {
+  std::ofstream fig(outDir + "/HeroFigure.json");
+  fig << HeroFigureJson(art.figureLayout) << "\n";
+  if (!fig) throw std::runtime_error("cannot write HeroFigure.json");
   ParallelFor(4, [&](size_t i) {
     switch (i) {
       case 0: WriteAtlas("GameBgAtlas", art.bg, outDir, previewDir); break;
@@ -163,6 +168,7 @@ void HomeScene(cairo_t* cr, const ArtSet& art, int n) {
 }  // namespace
 
 void WriteScenePreviews(const ArtSet& art, const std::string& previewDir) {
+  WriteHeroPosePreview(HeroFigureJson(art.figureLayout), art.figure, previewDir + "/HeroPoses.png");
   const auto& themes = AllThemes();
   constexpr double kScale = 0.36;
   const int sw = static_cast<int>(kRefW * kScale), sh = static_cast<int>(kRefH * kScale);

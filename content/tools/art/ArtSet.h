@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "content/tools/art/Atlas.h"
+#include "content/tools/art/Heroes.h"
 
 namespace ContentTool {
 
 struct ArtSet {
   std::vector<SpriteImage> bg, fg, main, figure;
+  std::vector<HeroPartSprite> figureLayout;  // where each figure part sits on its hero
 };
 
 ArtSet DrawAllArt();
+// The four atlases and the heroes' skeleton "HeroFigure.json".
 void WriteAllAtlases(const ArtSet& art, const std::string& outDir, const std::string& previewDir);
 // Mock-ups of the home screen and of a run for every theme, built from the
-// drawn sprites, into previewDir/Scene_<N>.png.
+// drawn sprites, into previewDir/Scene_<N>.png; key poses of every hero
+// animation into previewDir/HeroPoses.png.
 void WriteScenePreviews(const ArtSet& art, const std::string& previewDir);
 
 }  // namespace ContentTool
