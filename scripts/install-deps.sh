@@ -12,6 +12,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libcairo2-dev libvorbis-dev libogg-dev
   fonts-wqy-microhei fonts-dejavu-core
+  fonts-lato fonts-noto-cjk python3-fonttools python3-munkres
 )
 
 missing=()
