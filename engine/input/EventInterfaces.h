@@ -63,6 +63,11 @@ class IDeselectHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnDeselect(BaseEventData& eventData) = 0;
 };
+// Every frame, on the selected object, before that frame's input.
+class IUpdateSelectedHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+};
 // The cancel action (Escape, or a phone's back key) on the selected object.
 class ICancelHandler : public virtual IEventSystemHandler {
  public:

@@ -72,6 +72,11 @@ void EventSystem::Process() {
   }
 
   if (eventSource) eventSource(inputQueue);
+  if (GameObject* go = selected.Get()) {
+    BaseEventData data;
+    data.selectedObject = selected;
+    ExecuteEvents::Execute<IUpdateSelectedHandler>(go, [&](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
+  }
   // Handlers may queue more input (a bot reacting, say); that waits for the next frame.
   for (const InputEvent& e : inputQueue.TakeAll()) Dispatch(e);
 }

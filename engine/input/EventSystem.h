@@ -16,6 +16,8 @@
 // - Enter/exit: the mouse sends exit up the old chain and enter up the new
 //   one (to their common ancestor) as it hovers; a touch enters on press,
 //   follows while held, and exits on release.
+// - The selected object gets its update-selected event once per frame,
+//   before that frame's input.
 // - The space bar is a finger: held down, it presses at the last pointer
 //   position (the window centre before any) until released.
 // Main thread only.
