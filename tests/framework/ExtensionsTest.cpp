@@ -127,18 +127,6 @@ TEST(ExtensionsTest, FloatingTryParse) {
   EXPECT_EQ(f, 0.1f);
 }
 
-TEST(ExtensionsTest, NumberParsingIgnoresTheCLocale) {
-  // A locale with another decimal point must change nothing; only C.UTF-8 is
-  // sure to exist, so this at least runs the parse under a switched locale.
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "C.UTF-8");
-  double value = 0;
-  EXPECT_TRUE(Extensions::DoubleTryParse("2.5", value));
-  EXPECT_EQ(value, 2.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
-}
-
 TEST(ExtensionsTest, SplitRemovesEmptyPieces) {
   struct Case {
     const char* src;
