@@ -12,3 +12,11 @@ if(GAPSTRIDE_SANITIZE)
   add_compile_options(-fsanitize=${GAPSTRIDE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${GAPSTRIDE_SANITIZE})
 endif()
+
+# A fuzz build instruments every layer, not only the fuzz targets: coverage so
+# the fuzzer can find its way into the parsers, and the sanitizers so a fault
+# inside them is caught where it happens.
+if(GAPSTRIDE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
