@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The test programs that hold concurrency suites.
+TSAN_TARGETS ?= tests_engine tests_framework tests_helper
 
 .PHONY: play test deps build asan tsan fuzz bench clean
 
@@ -27,7 +29,7 @@ asan: deps
 # The concurrency tests (suites named *Concurrent*) under ThreadSanitizer.
 tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAPSTRIDE_SANITIZE=thread -DGAPSTRIDE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS)
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R Concurrent
 
 fuzz: deps

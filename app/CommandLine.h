@@ -1,0 +1,38 @@
+// The gapstride program's command line. Parsing never exits the process: it
+// returns the options or an error text, and main() prints the usage line and
+// exits with status 2 on an error.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace GapstrideApp {
+
+struct Options {
+  bool headless = false;
+  std::optional<int64_t> frames;     // stop after this many frames
+  std::optional<uint32_t> seed;      // engine random seed
+  std::string dataDir;               // empty: the platform's data folder
+  std::string lang;                  // empty: the system language; else zh-Hans, fr or en
+  std::string screenshotDir;
+  int screenshotEvery = 0;           // 0: no screenshots
+  bool dumpPrefs = false;
+  bool autoplay = false;
+  double botMiss = 0;                // probability in [0, 1]
+  bool botVideo = false;
+  std::optional<int> runs;           // stop after this many finished runs
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+const char* UsageLine();
+
+}  // namespace GapstrideApp
