@@ -14,7 +14,14 @@ namespace Gs {
 namespace {
 
 constexpr std::string_view kBuildKey = GAPSTRIDE_BUNDLE_KEY;
+constexpr bool IsPrintableAscii(std::string_view key) {
+  for (char c : key) {
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
 static_assert(kBuildKey.size() == BundleScramble::kKeyLength, "GAPSTRIDE_BUNDLE_KEY must have 27 characters");
+static_assert(IsPrintableAscii(kBuildKey), "GAPSTRIDE_BUNDLE_KEY must be printable ASCII");
 
 struct KeyState {
   std::mutex mutex;
@@ -30,13 +37,7 @@ KeyState& State() {
   return state;
 }
 
-bool IsValidKey(std::string_view key) {
-  if (key.size() != BundleScramble::kKeyLength) return false;
-  for (char c : key) {
-    if (c < 0x20 || c > 0x7E) return false;
-  }
-  return true;
-}
+bool IsValidKey(std::string_view key) { return key.size() == BundleScramble::kKeyLength && IsPrintableAscii(key); }
 
 }  // namespace
 
