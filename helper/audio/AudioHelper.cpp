@@ -6,8 +6,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "addressables/Addressables.h"
 #include "engine/tween/DOTween.h"
 #include "helper/asset/AssetManager.h"
+#include "helper/audio/AudioAssetTypes.h"
 
 namespace VoGameFrameworkHelper {
 
@@ -21,6 +23,7 @@ const std::string kClickSuffix = ".mp3";
 // ---- set-up ----
 
 void AudioHelper::Init() {
+  RegisterAudioAssetTypes();
   BgVolume = 1;
   EffectVolume = 1;
   gameObject()->AddComponent<Gs::AudioListener>();
@@ -122,6 +125,44 @@ Gs::Routine AudioHelper::BgmRoutine(Gs::Ref<AudioHelper> self, std::string fileN
   }
   self->StartMusic(std::move(clip), ifLoop);
   co_yield nullptr;
+}
+
+// ---- by address ----
+
+Gs::Routine AudioHelper::PlayEffectFromAddressable(const std::string& fileName, bool ifCache, bool ifLoop) {
+  return AddressableRoutine(this, fileName, ifCache, ifLoop, false);
+}
+
+Gs::Routine AudioHelper::PlayBgmFromAddressable(const std::string& fileName, bool ifCache, bool ifLoop) {
+  return AddressableRoutine(this, fileName, ifCache, ifLoop, true);
+}
+
+Gs::Routine AudioHelper::AddressableRoutine(Gs::Ref<AudioHelper> self, std::string address, bool ifCache, bool ifLoop,
+                                            bool music) {
+  namespace AA = Gs::AddressableAssets;
+  if (!self) co_return;
+  bool kindOn = music ? self->CanPlayBgm : self->CanPlayEffectAudio;
+  if (!self->CanPlayAudio || !kindOn || address.empty()) co_return;
+  std::shared_ptr<Gs::AudioClip> clip;
+  if (auto it = self->_audioCache.find(address); it != self->_audioCache.end()) {
+    clip = it->second;
+  } else {
+    AA::AsyncOperationHandle<std::shared_ptr<Gs::AudioClip>> load = AA::Addressables::LoadAssetAsync<Gs::AudioClip>(address);
+    co_yield load.Wait();
+    if (load.Status() != AA::AsyncOperationStatus::Succeeded || !self) {
+      AA::Addressables::Release(load);
+      co_return;
+    }
+    clip = load.Result();
+    if (ifCache) self->_audioCache[address] = clip;
+    // The clip is ours now: releasing gives back the bundle, not the decoded samples.
+    AA::Addressables::Release(load);
+  }
+  if (music) {
+    self->StartMusic(std::move(clip), ifLoop);
+  } else {
+    self->StartEffectChannel(std::move(clip), ifLoop);
+  }
 }
 
 void AudioHelper::PauseBgm() {
