@@ -11,6 +11,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/figure/AnimationState.h"
+#include "engine/figure/FigureData.h"
+#include "engine/figure/FigureGraphic.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteAtlasBuilder.h"
@@ -26,6 +29,8 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Extension.h"
+#include "game/ui/ImageRingCircle.h"
 
 namespace {
 
@@ -121,6 +126,84 @@ std::shared_ptr<SpriteAtlas> BuildAtlas() {
   add("flag", Flag(120, 200));
   return builder.Build();
 }
+
+// ---- a hero figure built in code ----
+
+Canvas2D Block(int w, int h, uint8_t r, uint8_t g, uint8_t b, int corner) {
+  Canvas2D c(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int ex = std::min(x, w - 1 - x), ey = std::min(y, h - 1 - y);
+      if (ex < corner && ey < corner) {
+        float dx = static_cast<float>(corner - ex), dy = static_cast<float>(corner - ey);
+        if (dx * dx + dy * dy > static_cast<float>(corner * corner)) continue;
+      }
+      c.Set(x, y, r, g, b, 255);
+    }
+  }
+  return c;
+}
+
+// Every part on one page, as a figure needs.
+std::shared_ptr<SpriteAtlas> BuildFigureAtlas() {
+  SpriteAtlasBuilder builder("hero", 256);
+  auto add = [&](const char* name, const Canvas2D& c) { builder.Add(name, c.w, c.h, c.px); };
+  add("torso", Block(38, 80, 36, 36, 48, 10));
+  add("limb", Block(60, 12, 36, 36, 48, 5));
+  add("head", Disc(46, 36, 36, 48, false));
+  add("band", Block(50, 10, 225, 40, 50, 3));
+  add("eye", Disc(10, 255, 255, 255, false));
+  return builder.Build();
+}
+
+// Feet at the origin, facing right: legs and arm are bones whose x axis runs
+// along the limb; "walk" swings the legs through a full stride, "kick" lifts
+// the front leg and leans back.
+const char* kHeroJson = R"({
+  "name": "demo_hero",
+  "bones": [
+    {"name": "root"},
+    {"name": "hip", "parent": "root", "y": 62},
+    {"name": "body", "parent": "hip"},
+    {"name": "head", "parent": "body", "y": 102},
+    {"name": "arm", "parent": "body", "x": 4, "y": 66, "rotation": -100},
+    {"name": "leg_l", "parent": "hip", "x": -6, "rotation": -90},
+    {"name": "leg_r", "parent": "hip", "x": 6, "rotation": -90}
+  ],
+  "slots": [
+    {"name": "leg_l", "bone": "leg_l", "attachment": "leg"},
+    {"name": "leg_r", "bone": "leg_r", "attachment": "leg"},
+    {"name": "torso", "bone": "body", "attachment": "torso"},
+    {"name": "arm", "bone": "arm", "attachment": "arm"},
+    {"name": "head", "bone": "head", "attachment": "head"},
+    {"name": "band", "bone": "head", "attachment": "band"},
+    {"name": "eye", "bone": "head", "attachment": "eye"}
+  ],
+  "skins": [{"name": "default", "attachments": {
+    "leg_l": {"leg": {"region": "limb", "x": 31, "width": 62, "height": 12}},
+    "leg_r": {"leg": {"region": "limb", "x": 31, "width": 62, "height": 12}},
+    "torso": {"torso": {"y": 42}},
+    "arm": {"arm": {"region": "limb", "x": 26, "width": 52, "height": 10}},
+    "head": {"head": {}},
+    "band": {"band": {"y": 8}},
+    "eye": {"eye": {"x": 11, "y": -2}}
+  }}],
+  "animations": {
+    "walk": {"bones": {
+      "leg_l": {"rotate": [{"time": 0, "angle": 30}, {"time": 0.3, "angle": -30}, {"time": 0.6, "angle": 30}]},
+      "leg_r": {"rotate": [{"time": 0, "angle": -30}, {"time": 0.3, "angle": 30}, {"time": 0.6, "angle": -30}]},
+      "arm": {"rotate": [{"time": 0, "angle": 25}, {"time": 0.3, "angle": -25}, {"time": 0.6, "angle": 25}]},
+      "hip": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.15, "x": 0, "y": 5},
+                            {"time": 0.3, "x": 0, "y": 0}, {"time": 0.45, "x": 0, "y": 5}, {"time": 0.6, "x": 0, "y": 0}]}
+    }},
+    "kick": {"bones": {
+      "leg_r": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": 100}, {"time": 0.5, "angle": 0}]},
+      "leg_l": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": -12}, {"time": 0.5, "angle": 0}]},
+      "body": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": 14}, {"time": 0.5, "angle": 0}]},
+      "arm": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.25, "angle": 70}, {"time": 0.5, "angle": 0}]}
+    }}
+  }
+})";
 
 // ---- the scene ----
 
@@ -264,6 +347,32 @@ void BuildScene(const std::shared_ptr<SpriteAtlas>& atlas) {
     AddText(label, "Row " + std::to_string(i) + " · Ligne · 第" + std::to_string(i) + "行", 40, Color::black(),
             TextAnchor::MiddleLeft);
   }
+
+  // The same hero twice, side by side: one walking, one kicking (the render
+  // comes 0.3 s in: mid-stride, and the kick near its top).
+  static std::shared_ptr<SpriteAtlas> heroAtlas = BuildFigureAtlas();
+  static std::shared_ptr<const FigureData> heroData = FigureData::LoadFromJson("demo_hero", kHeroJson, heroAtlas.get());
+  const char* animations[2] = {"walk", "kick"};
+  for (int i = 0; i < 2; ++i) {
+    float x = -40.0f + static_cast<float>(i) * 210;
+    GameObject* hero = Node(animations[i], root, {x, -215}, {0, 0});
+    auto* figure = hero->AddComponent<FigureGraphic>();
+    figure->figureData = heroData;
+    figure->Initialize(true);
+    Extension::ExtPlay(figure, animations[i], true);
+    GameObject* label = Node("Label", root, {x, -8}, {120, 36});
+    AddText(label, animations[i], 30, Color::FromBytes(20, 30, 60));
+  }
+
+  // A ring sector image: a 150 degree band fading in along its sweep.
+  GameObject* sector = Node("RingSector", root, {390, -200}, {240, 240});
+  auto* ringSector = sector->AddComponent<ImageRingCircle>();
+  ringSector->segements = 150;
+  ringSector->SetMaxAngle(150);
+  ringSector->innerRadiusScale = 1;
+  ringSector->outerRadiusScale = 0.35f;
+  ringSector->alphaMax = 255;
+  ringSector->color = Color::FromBytes(250, 120, 30);
 
   // A half-transparent group over a panel.
   GameObject* faded = Node("Faded", root, {0, -950}, {600, 120});
