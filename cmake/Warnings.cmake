@@ -20,3 +20,10 @@ if(GAPSTRIDE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Clang 14's function-type check breaks on coroutines ("Cannot represent a
+# difference across sections" when split coroutine parts get its prologue);
+# routines are coroutines throughout, so the check stays off under clang.
+if((GAPSTRIDE_FUZZ OR GAPSTRIDE_SANITIZE MATCHES "undefined") AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fno-sanitize=function)
+endif()
