@@ -223,7 +223,8 @@ Image* AddImage(GameObject* go, std::shared_ptr<Sprite> sprite, Color color = Co
   return img;
 }
 
-Text* AddText(GameObject* go, const std::string& s, int size, Color color, TextAnchor align = TextAnchor::MiddleCenter) {
+Text* AddText(GameObject* go, const std::string& s, int size, Color color,
+              TextAnchor align = TextAnchor::MiddleCenter) {
   auto* t = go->AddComponent<Text>();
   t->text = s;
   t->fontSize = size;
@@ -314,8 +315,8 @@ void BuildScene(const std::shared_ptr<SpriteAtlas>& atlas) {
 
   // Buttons: a 9-sliced one with a label, and the same greyed out by its material.
   for (int i = 0; i < 2; ++i) {
-    GameObject* b = Node(i == 0 ? "PlayButton" : "GreyButton", root, {-250.0f + static_cast<float>(i) * 500, -300},
-                         {420, 150});
+    GameObject* b =
+        Node(i == 0 ? "PlayButton" : "GreyButton", root, {-250.0f + static_cast<float>(i) * 500, -300}, {420, 150});
     Image* img = AddImage(b, atlas->GetSprite("panel"));
     img->type = Image::Type::Sliced;
     b->AddComponent<Button>();
@@ -340,8 +341,8 @@ void BuildScene(const std::shared_ptr<SpriteAtlas>& atlas) {
   scroll->content = content->transform();
   scroll->horizontal = false;
   for (int i = 0; i < 10; ++i) {
-    GameObject* row = Node("Row", content->transform(), {0, -60.0f - static_cast<float>(i) * 120}, {760, 100},
-                           {0.5f, 1});
+    GameObject* row =
+        Node("Row", content->transform(), {0, -60.0f - static_cast<float>(i) * 120}, {760, 100}, {0.5f, 1});
     AddImage(row, nullptr, i % 2 ? Color::FromBytes(90, 120, 200) : Color::FromBytes(120, 200, 150));
     GameObject* label = Node("Label", row->transform(), {0, 0}, {740, 90});
     AddText(label, "Row " + std::to_string(i) + " · Ligne · 第" + std::to_string(i) + "行", 40, Color::black(),

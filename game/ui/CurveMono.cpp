@@ -22,7 +22,8 @@ float Number(const nlohmann::json& key, const char* field, bool required, bool a
   }
   if (!it->is_number()) throw std::invalid_argument(std::string("curve key field \"") + field + "\" is not a number");
   float value = it->get<float>();
-  if (!std::isfinite(value)) throw std::invalid_argument(std::string("curve key field \"") + field + "\" is not finite");
+  if (!std::isfinite(value))
+    throw std::invalid_argument(std::string("curve key field \"") + field + "\" is not finite");
   return value;
 }
 

@@ -42,9 +42,9 @@ std::shared_ptr<Gs::TrackEntry> Extension::ExtPlayWithFollowList(
 }
 
 std::shared_ptr<Gs::TrackEntry> Extension::ExtPlayWithEvent(Gs::FigureGraphic* figure, const std::string& name,
-                                                             bool isLoop,
-                                                             std::function<void(const std::string&)> evtCallBack,
-                                                             float playSpeed) {
+                                                            bool isLoop,
+                                                            std::function<void(const std::string&)> evtCallBack,
+                                                            float playSpeed) {
   if (!figure || !figure->IsAlive()) return nullptr;
   Gs::AnimationState* state = figure->animationState();
   if (!state) return nullptr;

@@ -34,7 +34,8 @@ class Extension {
   // Always clears the tracks first; every event the entry raises calls
   // evtCallBack with the event's name.
   static std::shared_ptr<Gs::TrackEntry> ExtPlayWithEvent(Gs::FigureGraphic* figure, const std::string& name,
-                                                          bool isLoop, std::function<void(const std::string&)> evtCallBack,
+                                                          bool isLoop,
+                                                          std::function<void(const std::string&)> evtCallBack,
                                                           float playSpeed = 1);
 
   // Decimal digits with a leading '-', no grouping, whatever the device's language.

@@ -70,7 +70,8 @@ void ImageRingCircle::Build(const Inputs& in) {
   const float r1 = w / 2 * in.innerRadiusScale;
   const float r2 = w / 2 * in.outerRadiusScale;
   // No quads with zero segments: the one pair of points sits at angle 0.
-  const float step = in.segements == 0 ? 0.0f : (2 * Gs::Mathf::PI / static_cast<float>(in.segements)) * (in.maxAngle / 360);
+  const float step =
+      in.segements == 0 ? 0.0f : (2 * Gs::Mathf::PI / static_cast<float>(in.segements)) * (in.maxAngle / 360);
 
   auto vertex = [&](float x, float y, const Gs::Color& c) {
     // The sprite's rect spread over the rect, centred on the pivot. Our
@@ -121,8 +122,7 @@ void ImageRingCircle::ApplyTemplateProperties(const nlohmann::json& properties) 
     out = it->get<bool>();
   };
   if (auto it = properties.find("segements"); it != properties.end()) {
-    if (!it->is_number_integer() || it->get<long long>() > kMaxTemplateSegments ||
-        it->get<long long>() < -1) {
+    if (!it->is_number_integer() || it->get<long long>() > kMaxTemplateSegments || it->get<long long>() < -1) {
       throw std::invalid_argument("\"segements\" is not a whole number from -1 to " +
                                   std::to_string(kMaxTemplateSegments));
     }

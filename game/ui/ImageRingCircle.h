@@ -27,13 +27,13 @@ class ImageRingCircle : public Gs::Image {
   // The most quads a template may ask for.
   static constexpr int kMaxTemplateSegments = 100000;
 
-  int segements = 5000;          // quads in the sector
-  float maxAngle = 360;          // degrees; the sign gives the direction
-  float innerRadiusScale = 1;    // first radius, as a fraction of half the rect's width
-  float outerRadiusScale = 0.3f; // second radius, likewise
-  bool isRefresh = false;        // rebuild the mesh every frame
-  bool isIncreasedAlpha = true;  // fade the alpha in along the sector
-  float alphaMax = 60;           // alpha reached at the end when fading
+  int segements = 5000;           // quads in the sector
+  float maxAngle = 360;           // degrees; the sign gives the direction
+  float innerRadiusScale = 1;     // first radius, as a fraction of half the rect's width
+  float outerRadiusScale = 0.3f;  // second radius, likewise
+  bool isRefresh = false;         // rebuild the mesh every frame
+  bool isIncreasedAlpha = true;   // fade the alpha in along the sector
+  float alphaMax = 60;            // alpha reached at the end when fading
 
   // maxAngle = angle when it is greater than -180, else angle + 360.
   void SetMaxAngle(float angle) { maxAngle = angle > -180 ? angle : angle + 360; }

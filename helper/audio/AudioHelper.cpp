@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "addressables/Addressables.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "addressables/Addressables.h"
 #include "engine/tween/DOTween.h"
 #include "helper/asset/AssetManager.h"
 #include "helper/audio/AudioAssetTypes.h"
@@ -94,7 +94,8 @@ AudioHelper::Channel AudioHelper::PlayEffect(const std::string& fileName, const 
   if (auto it = _audioCache.find(key); it != _audioCache.end()) {
     clip = it->second;
   } else {
-    clip = LoadBundleClip(fileName, bundleName, acName, suffix, AssetManager::CurPlayMode == PlayMode::UseAssetDatabase);
+    clip =
+        LoadBundleClip(fileName, bundleName, acName, suffix, AssetManager::CurPlayMode == PlayMode::UseAssetDatabase);
     if (ifCache) _audioCache[key] = clip;  // a miss too: the key stays silent from now on
   }
   return StartEffectChannel(std::move(clip), ifLoop);
@@ -147,7 +148,8 @@ Gs::Routine AudioHelper::AddressableRoutine(Gs::Ref<AudioHelper> self, std::stri
   if (auto it = self->_audioCache.find(address); it != self->_audioCache.end()) {
     clip = it->second;
   } else {
-    AA::AsyncOperationHandle<std::shared_ptr<Gs::AudioClip>> load = AA::Addressables::LoadAssetAsync<Gs::AudioClip>(address);
+    AA::AsyncOperationHandle<std::shared_ptr<Gs::AudioClip>> load =
+        AA::Addressables::LoadAssetAsync<Gs::AudioClip>(address);
     co_yield load.Wait();
     if (load.Status() != AA::AsyncOperationStatus::Succeeded || !self) {
       AA::Addressables::Release(load);

@@ -67,10 +67,10 @@ class EventTriggerListener : public Gs::Component,
 
   eventFunc onClick, onDown, onEnter, onExit, onUp, onSelect, onUpdateSelect, onCancel;
 
-  Gs::Ref<Gs::GameObject> btObj;   // whose scale the press animation changes
-  int ifHaveBtAnim = 0;            // 1: press animation on
-  bool ifPlayClickClip = true;     // the click sound before onClick
-  Gs::Vector3 curSc{1, 1, 1};      // the resting local scale
+  Gs::Ref<Gs::GameObject> btObj;  // whose scale the press animation changes
+  int ifHaveBtAnim = 0;           // 1: press animation on
+  bool ifPlayClickClip = true;    // the click sound before onClick
+  Gs::Vector3 curSc{1, 1, 1};     // the resting local scale
 
   // The listener on `go`, added when there is none; none for no object.
   static EventTriggerListener* Get(Gs::GameObject* go);

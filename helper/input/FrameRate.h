@@ -37,9 +37,9 @@ class FrameRate : public Gs::Component {
   // The label's rectangle, in pixels from the screen's top-left.
   static constexpr float kLabelX = 0, kLabelY = 100, kLabelWidth = 100, kLabelHeight = 100;
 
-  float m_LastUpdateShowTime = 0;     // real time of the last counter update
+  float m_LastUpdateShowTime = 0;       // real time of the last counter update
   float m_UpdateShowDeltaTime = 0.02f;  // minimum real seconds between updates
-  int m_FrameUpdate = 0;              // frames since the last update
+  int m_FrameUpdate = 0;                // frames since the last update
   float m_FPS = 0;
   GUIStyle style;
 

@@ -129,8 +129,8 @@ TEST_F(CurveManagerTest, BadCurvePropertiesAreALoadError) {
       R"({"type": "CurveMono", "preWrapMode": "Bounce"})",
   };
   for (const char* component : cases) {
-    std::string json = std::string(R"({"name": "CurveRoot", "children": [{"name": "loop", "components": [)") +
-                       component + "]}]}";
+    std::string json =
+        std::string(R"({"name": "CurveRoot", "children": [{"name": "loop", "components": [)") + component + "]}]}";
     auto tpl = Gs::UITemplate::Parse("CurveRoot", json);
     ASSERT_NE(tpl, nullptr) << component;
     std::string error;

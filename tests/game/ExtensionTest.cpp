@@ -93,7 +93,8 @@ TEST_F(ExtensionTest, FollowersArePlacedOnTheirBonesAtOnce) {
 
 TEST_F(ExtensionTest, EveryEventOfTheEntryReachesTheCallbackByName) {
   std::vector<std::string> names;
-  auto entry = Extension::ExtPlayWithEvent(figure, "walk", true, [&](const std::string& n) { names.push_back(n); }, 2);
+  auto entry = Extension::ExtPlayWithEvent(
+      figure, "walk", true, [&](const std::string& n) { names.push_back(n); }, 2);
   ASSERT_NE(entry, nullptr);
   EXPECT_FLOAT_EQ(entry->timeScale, 2);
   EXPECT_EQ(names, (std::vector<std::string>{"step"})) << "the event at time 0 comes with the first pose";

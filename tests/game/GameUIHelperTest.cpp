@@ -35,7 +35,8 @@ TEST(GameUIHelperTest, TemplatesComeFreshFromTheTemplatePackage) {
   ASSERT_TRUE(pack.Pack().ok);
   bool loaded = false;
   VoGameFrameworkHelper::AssetManager::Instance()->LoadAssetBundle(
-      "uitemplate", "uitemplate", [&](const std::string& name) { loaded = loaded || name == "uitemplate/uitemplate.ab"; });
+      "uitemplate", "uitemplate",
+      [&](const std::string& name) { loaded = loaded || name == "uitemplate/uitemplate.ab"; });
   ASSERT_TRUE(GapstrideTest::StepUntil(engine, [&] { return loaded; }));
 
   std::shared_ptr<Gs::UITemplate> first = GameUIHelper::CreateOneUITemplate("MaskView");

@@ -15,8 +15,13 @@ TEST(MyBezierTest, PointCountFollowsVertexCountAndLeavesOutTheEnd) {
     std::vector<float> ts;
   };
   const Case cases[] = {
-      {0, {}}, {-3, {}}, {1, {0}}, {2.5f, {0, 0.4f, 0.8f}}, {4, {0, 0.25f, 0.5f, 0.75f}},
-      {std::numeric_limits<float>::quiet_NaN(), {}}, {std::numeric_limits<float>::infinity(), {}},
+      {0, {}},
+      {-3, {}},
+      {1, {0}},
+      {2.5f, {0, 0.4f, 0.8f}},
+      {4, {0, 0.25f, 0.5f, 0.75f}},
+      {std::numeric_limits<float>::quiet_NaN(), {}},
+      {std::numeric_limits<float>::infinity(), {}},
   };
   const Gs::Vector3 p0{0, 0, 0}, p1{50, 100, 0}, p2{100, 0, 10};
   for (const Case& c : cases) {

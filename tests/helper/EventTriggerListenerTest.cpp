@@ -11,7 +11,9 @@
 #include "engine/input/EventSystem.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "helper/audio/AudioHelper.h"
 #include "helper/input/EventTriggerListener.h"
 #include "tests/engine/EngineTestUtil.h"
@@ -50,7 +52,8 @@ class EventTriggerListenerTest : public ::testing::Test {
   size_t ClickSounds() const {
     return AudioHelper::HasInstance() ? AudioHelper::Instance()->effectChannels().size() : 0;
   }
-  EventTriggerListener* Register(std::vector<std::string>& calls, int anim, EventTriggerType type = EventTriggerType::OnClick) {
+  EventTriggerListener* Register(std::vector<std::string>& calls, int anim,
+                                 EventTriggerType type = EventTriggerType::OnClick) {
     EventTriggerListener::RigisterButtonEvent(
         button, [&calls, this](Gs::GameObject* g) { calls.push_back(g == button ? "ok" : "wrong object"); }, anim, true,
         {0, 0, 0}, type);
@@ -98,10 +101,13 @@ TEST_F(EventTriggerListenerTest, SecondClickHandlerReplacesTheFirstAndTheSoundCo
   std::vector<std::string> first;
   Register(first, 0);
   std::vector<std::string> order;
-  EventTriggerListener::RigisterButtonEvent(button, [&](Gs::GameObject* g) {
-    order.push_back(g == button ? "handler" : "wrong object");
-    order.push_back("sounds:" + std::to_string(ClickSounds()));
-  }, 0);
+  EventTriggerListener::RigisterButtonEvent(
+      button,
+      [&](Gs::GameObject* g) {
+        order.push_back(g == button ? "handler" : "wrong object");
+        order.push_back("sounds:" + std::to_string(ClickSounds()));
+      },
+      0);
   events.queue().TouchDown(0, kOn);
   events.queue().TouchUp(0, kOn);
   engine.Step();
@@ -256,6 +262,87 @@ TEST_F(EventTriggerListenerTest, SelectionUpdatesEveryFrameAndCancelRestoresTheS
   engine.Step();
   EXPECT_EQ(cancels, 1);
   ExpectScale(Scale(), {1.2f, 1.2f, 1}, "cancel restores at once");
+}
+
+// The engine's input rules as a listener sees them: only the topmost
+// graphic is hit, a group that lets taps through, a press that ends on
+// another button, and a drag on a button inside a list scrolling the list.
+TEST_F(EventTriggerListenerTest, InputRulesAsTheListenerSeesThem) {
+  std::vector<std::string> calls;
+  Register(calls, 1);
+  EventTriggerListener* l = button->GetComponent<EventTriggerListener>();
+  std::vector<std::string> kinds;
+  auto note = [&](const char* what) {
+    return [&kinds, what](Gs::GameObject* g) { kinds.push_back(g->name + ":" + what); };
+  };
+  l->onDown = note("down");
+  l->onUp = note("up");
+
+  // A transparent panel above the button catches the tap; a group that does
+  // not block lets it through.
+  Gs::GameObject* blocker = Gs::GameObject::Create("Blocker", button->transform()->parent());
+  blocker->transform()->anchorMin = {0, 0};
+  blocker->transform()->anchorMax = {1, 1};
+  blocker->transform()->sizeDelta = {0, 0};
+  blocker->AddComponent<Gs::Image>()->color = Gs::Color(1, 1, 1, 0);
+  engine.Step();
+  events.queue().TouchDown(0, kOn);
+  events.queue().TouchUp(0, kOn);
+  engine.Step();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(kinds.empty());
+  blocker->AddComponent<Gs::CanvasGroup>()->blocksRaycasts = false;
+  events.queue().TouchDown(0, kOn);
+  events.queue().TouchUp(0, kOn);
+  engine.Step();
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Btn:down", "Btn:up"}));
+
+  // Pressed here, released on another button: up comes here, no click anywhere.
+  Gs::GameObject* other = Gs::GameObject::Create("Other", button->transform()->parent());
+  other->transform()->anchorMin = other->transform()->anchorMax = {0, 0};
+  other->transform()->SetPosition({kOff.x, kOff.y, 0});
+  other->transform()->sizeDelta = {300, 200};
+  other->AddComponent<Gs::Image>();
+  std::vector<std::string> otherCalls;
+  EventTriggerListener::RigisterButtonEvent(
+      other, [&](Gs::GameObject*) { otherCalls.push_back("click"); }, 0);
+  EventTriggerListener::Get(other)->onEnter = note("enter");
+  kinds.clear();
+  events.queue().TouchDown(0, kOn);
+  events.queue().TouchMove(0, kOff);
+  events.queue().TouchUp(0, kOff);
+  engine.Step();
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(otherCalls.empty());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Btn:down", "Other:enter", "Btn:up"}));
+}
+
+TEST_F(EventTriggerListenerTest, DraggingAButtonInsideAListScrollsTheListAndDoesNotClick) {
+  Gs::GameObject* view = Gs::GameObject::Create("List", button->transform()->parent());
+  Gs::Transform* vt = view->transform();
+  vt->anchorMin = vt->anchorMax = {0, 0};
+  vt->SetPosition({kOn.x, kOn.y, 0});
+  vt->sizeDelta = {600, 600};
+  view->AddComponent<Gs::Image>();
+  auto* scroll = view->AddComponent<Gs::ScrollRect>();
+  scroll->horizontal = false;
+  scroll->inertia = false;
+  Gs::GameObject* content = Gs::GameObject::Create("Content", vt);
+  content->transform()->sizeDelta = {600, 2000};
+  scroll->content = content->transform();
+  button->transform()->SetParent(content->transform());
+  std::vector<std::string> calls;
+  Register(calls, 1);
+  engine.Step();
+
+  float before = content->transform()->anchoredPosition.y;
+  events.queue().TouchDown(0, kOn);
+  for (int i = 1; i <= 8; ++i) events.queue().TouchMove(0, {kOn.x, kOn.y + 10.0f * static_cast<float>(i)});
+  events.queue().TouchUp(0, {kOn.x, kOn.y + 80});
+  engine.Step();
+  EXPECT_GT(content->transform()->anchoredPosition.y, before + 40) << "the drag reached the list";
+  EXPECT_TRUE(calls.empty()) << "a drag is no click";
 }
 
 }  // namespace

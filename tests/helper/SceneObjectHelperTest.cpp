@@ -45,10 +45,8 @@ TEST_F(SceneObjectHelperTest, FindsDirectChildrenBeforeDescendingAndFollowsPaths
   };
   const Case cases[] = {
       {"Twin", directTwin},  // a direct child beats a deeper node, inactive or not
-      {"Target", deepTarget},
-      {"Leaf", leaf},
-      {"B/Leaf", leaf},
-      {"Deep/Target", deepTarget},  // a path below some descendant
+      {"Target", deepTarget}, {"Leaf", leaf},
+      {"B/Leaf", leaf},       {"Deep/Target", deepTarget},  // a path below some descendant
   };
   for (const Case& c : cases) {
     Gs::Transform* found = SceneObjectHelper::FindTheChildNode(root, c.name);
