@@ -29,7 +29,7 @@ class CSVTableTest : public ::testing::Test {
   }
   static Strings Ids(const CSVTable& table) {
     Strings ids;
-    for (const auto& row : table) ids.push_back(row->ID());
+    for (const auto& row : table) ids.emplace_back(row->ID());
     return ids;
   }
 
@@ -235,7 +235,7 @@ TEST_F(CSVTableTest, RowValuesChangeOnlyForExistingKeys) {
   EXPECT_EQ(row->Count(), 2u);
   EXPECT_EQ(DebugTexts(), (Strings{"CSVDataObject : 7 The data not include the key Other"}));
   Strings pairs;
-  for (auto [key, value] : *row) pairs.push_back(key + "=" + value);
+  for (auto [key, value] : *row) pairs.push_back(key + "=" + std::string(value));
   EXPECT_EQ(pairs, (Strings{"ID=7", "Name=xyz"}));
 }
 

@@ -29,7 +29,7 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Xor(std::vector<uint8_t>& data) {
+void Xor(std::span<uint8_t> data) {
   for (uint8_t& b : data) b ^= 0x5A;
 }
 
