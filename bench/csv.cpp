@@ -27,6 +27,8 @@ size_t tableBytes = 0;
 size_t tableRows = 0;
 double bestOurs = 1e30;
 double bestPython = 1e30;
+double totalOurs = 0;
+int runsOurs = 0;
 
 void Generate(const fs::path& path, size_t targetBytes) {
   std::string text = "ID,Name,Quote,Amount,Note,Tags\r\n";
@@ -59,6 +61,8 @@ void BM_CSVDataHelper_Load(benchmark::State& state) {
     auto table = helper->Load(tablePath.string(), false);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bestOurs = std::min(bestOurs, seconds);
+    totalOurs += seconds;
+    ++runsOurs;
     if (!table || table->DataObjDic().Count() != tableRows) {
       state.SkipWithError("the table did not read back whole");
       break;
@@ -102,8 +106,41 @@ void BM_PythonCsvReader(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tableBytes));
 }
 
-BENCHMARK(BM_CSVDataHelper_Load)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PythonCsvReader)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// For context: Python's csv module building the same keyed table (rows by
+// trimmed first field, values by trimmed header key, the first row of a key kept).
+void BM_PythonCsvKeyedTable(benchmark::State& state) {
+  const std::string command =
+      "python3 -c \"import csv,sys,time\n"
+      "t=time.perf_counter()\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "    r=csv.reader(f); h=[k.strip() for k in next(r)]; table={}\n"
+      "    for row in r:\n"
+      "        v=[x.strip() for x in row]\n"
+      "        if v[0] not in table: table[v[0]]=dict(zip(h, v))\n"
+      "print(time.perf_counter()-t, len(table))\" '" +
+      tablePath.string() + "'";
+  for (auto _ : state) {
+    FILE* pipe = popen(command.c_str(), "r");
+    double seconds = 0;
+    size_t rows = 0;
+    if (!pipe || std::fscanf(pipe, "%lf %zu", &seconds, &rows) != 2) {
+      if (pipe) pclose(pipe);
+      state.SkipWithError("python3 did not run");
+      break;
+    }
+    pclose(pipe);
+    if (rows != tableRows) {
+      state.SkipWithError("python kept another number of rows");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tableBytes));
+}
+
+BENCHMARK(BM_CSVDataHelper_Load)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PythonCsvReader)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PythonCsvKeyedTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
@@ -117,8 +154,10 @@ int main(int argc, char** argv) {
   fs::remove(tablePath);
   const double mb = static_cast<double>(tableBytes) / (1 << 20);
   if (bestOurs < 1e30 && bestPython < 1e30) {
-    std::printf("CSV %.1f MiB, %zu rows: CSVDataHelper.Load %.0f MiB/s, Python csv %.0f MiB/s: %.1fx (goal >= 5x)\n", mb,
-                tableRows, mb / bestOurs, mb / bestPython, bestPython / bestOurs);
+    std::printf(
+        "CSV %.1f MiB, %zu rows, best runs: CSVDataHelper.Load %.0f MiB/s (mean %.0f), Python csv %.0f MiB/s: %.1fx "
+        "(goal >= 5x)\n",
+        mb, tableRows, mb / bestOurs, mb * runsOurs / totalOurs, mb / bestPython, bestPython / bestOurs);
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/log/Log.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/MemoryHints.h"
 #include "framework/csv/CSVText.h"
 
 namespace VoGameFramework::CSV {
@@ -63,13 +64,23 @@ void CSVTable::RowDictionary::Insert(uint32_t hash, uint32_t position) {
 void CSVTable::RowDictionary::Rebuild(size_t capacity) {
   size_t size = 16;
   while (size < capacity * 2) size *= 2;
-  slots.assign(size, Slot{});
+  std::vector<Slot> fresh;
+  fresh.reserve(size);
+  Core::MemoryHints::AdviseHugePages(fresh.data(), size * sizeof(Slot));
+  fresh.assign(size, Slot{});
+  slots.swap(fresh);
   for (size_t r = 0; r < rows.size(); ++r) Insert(HashOf(rows[r]->ID()), static_cast<uint32_t>(r));
 }
 
 void CSVTable::RowDictionary::Reserve(size_t count) {
   if (count * 2 > slots.size()) Rebuild(count);
-  rows.reserve(count);
+  if (count > rows.capacity()) {
+    std::vector<std::shared_ptr<CSVDataObject>> bigger;
+    bigger.reserve(count);
+    Core::MemoryHints::AdviseHugePages(bigger.data(), count * sizeof(bigger[0]));
+    for (auto& row : rows) bigger.push_back(std::move(row));
+    rows.swap(bigger);
+  }
 }
 
 void CSVTable::RowDictionary::Add(std::shared_ptr<CSVDataObject> row) {
@@ -287,7 +298,9 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   // spans, and the table's pointers go to the rows. Pages never written are
   // never touched.
   block->rows.reserve(rowBound);
+  Core::MemoryHints::AdviseHugePages(block->rows.data(), rowBound * sizeof(CSVDataObject));
   block->spans = std::make_unique_for_overwrite<uint32_t[]>(rowBound * header.size() * 2);
+  Core::MemoryHints::AdviseHugePages(block->spans.get(), rowBound * header.size() * 2 * sizeof(uint32_t));
   uint32_t* spanCursor = block->spans.get();
 
   // The index slot a line's key will probe is a cache miss; asking for it one
@@ -357,7 +370,6 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
     block->rows.emplace_back(CSVDataObject::Borrowed{}, shared, base, rowSpans, fields.size());
   }
   // The table's pointers share the block's ownership; rows in the order read.
-  dictionary.rows.reserve(block->rows.size());
   for (CSVDataObject& row : block->rows) dictionary.rows.emplace_back(block, &row);
   return table;
 }

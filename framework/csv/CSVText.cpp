@@ -38,6 +38,24 @@ size_t WhiteAtBack(std::string_view s) {
   return 0;
 }
 
+// Index of the first quote at or after `i` in p[0, n), or `n`; the same
+// trick, for the short distances between quotes inside a field.
+size_t NextQuote(const char* p, size_t i, size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      const uint64_t quotes = word ^ (kOnes * static_cast<unsigned char>('"'));
+      const uint64_t hits = (quotes - kOnes) & ~quotes & kHighs;
+      if (hits) return i + static_cast<size_t>(std::countr_zero(hits) >> 3);
+    }
+  }
+  while (i < n && p[i] != '"') ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string_view CSVText::TrimSlow(std::string_view text) {
@@ -84,9 +102,8 @@ size_t CSVText::FindOddQuotation(std::string_view line, size_t start, std::strin
   // first odd run closes the field with its last quote.
   bool evenRunAtEnd = false;
   while (i < n) {
-    const void* q = std::memchr(line.data() + i, '"', n - i);
-    if (!q) break;
-    size_t runStart = static_cast<size_t>(static_cast<const char*>(q) - line.data());
+    size_t runStart = NextQuote(line.data(), i, n);
+    if (runStart == n) break;
     size_t j = runStart;
     while (j < n && line[j] == '"') ++j;
     if ((j - runStart) % 2 == 1) {
@@ -103,10 +120,6 @@ size_t CSVText::FindOddQuotation(std::string_view line, size_t start, std::strin
   raw = {};
   return n;
 }
-
-namespace {
-
-}  // namespace
 
 // Eight bytes at a time: a byte equal to the sought one turns into a zero
 // byte, and the lowest zero byte of a word is found exactly by the usual bit trick.

@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "framework/core/BuiltInResources.h"
+#include "framework/core/MemoryHints.h"
 
 namespace VoGameFrameworkHelper {
 
@@ -122,6 +123,8 @@ std::shared_ptr<CSVTable> CSVDataHelper::LoadFile(const std::string& path, bool 
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     if (size >= 0) {
+      text.reserve(static_cast<size_t>(size));
+      VoGameFramework::Core::MemoryHints::AdviseHugePages(text.data(), text.capacity());
       text.resize(static_cast<size_t>(size));
       in.seekg(0);
       in.read(text.data(), static_cast<std::streamsize>(size));
