@@ -1,6 +1,8 @@
 // Items per second queued on Loom from 8 threads and drained on the main
 // thread by stepping frames, beside the plainest hand-off (one mutex, one
 // vector, swapped out and run by the main thread) as the peer.
+#include "framework/core/Loom.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "framework/core/Loom.h"
 
 namespace {
 
@@ -72,7 +73,12 @@ void BM_PlainLockedVector_QueueFrom8ThreadsDrainOnMain(benchmark::State& state) 
   state.SetItemsProcessed(state.iterations() * kThreads * kPerThread);
 }
 
-BENCHMARK(BM_Loom_QueueFrom8ThreadsDrainOnMain)->ArgName("nextFrame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Loom_QueueFrom8ThreadsDrainOnMain)
+    ->ArgName("nextFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainLockedVector_QueueFrom8ThreadsDrainOnMain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

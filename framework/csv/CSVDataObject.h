@@ -20,7 +20,7 @@ namespace VoGameFramework::CSV {
 struct CSVKeyIndex {
   std::vector<std::string> keys;
   std::unordered_map<std::string_view, size_t> index;  // views into `keys`: first occurrence
-  size_t firstDuplicate = SIZE_MAX;                     // position of the first repeated key, if any
+  size_t firstDuplicate = SIZE_MAX;                    // position of the first repeated key, if any
 
   explicit CSVKeyIndex(std::vector<std::string> orderedKeys);
   CSVKeyIndex(const CSVKeyIndex&) = delete;
@@ -92,7 +92,7 @@ class CSVDataObject {
 
   // What the rows of one table have in common.
   struct Shared {
-    std::shared_ptr<const CSVKeyIndex> keys;                 // lookup keys (trimmed)
+    std::shared_ptr<const CSVKeyIndex> keys;                  // lookup keys (trimmed)
     std::shared_ptr<const std::vector<std::string>> allKeys;  // the table's header as written
   };
 
@@ -113,9 +113,9 @@ class CSVDataObject {
 
   std::shared_ptr<const Shared> shared;
   std::string_view id;
-  const char* text = nullptr;       // the base the spans count from
-  const uint32_t* spans = nullptr;  // value k is text[spans[2k], spans[2k+1])
-  size_t count = 0;                 // the first `count` keys are the row's
+  const char* text = nullptr;         // the base the spans count from
+  const uint32_t* spans = nullptr;    // value k is text[spans[2k], spans[2k+1])
+  size_t count = 0;                   // the first `count` keys are the row's
   std::unique_ptr<uint32_t[]> owned;  // spans, then characters, when the row owns its values
 };
 

@@ -114,7 +114,8 @@ void CSVTable::RowDictionary::Clear() {
 // ---- CSVTable ----
 
 CSVTable::CSVTable(std::string tableName, std::vector<std::string> attributeKeys)
-    : name(std::move(tableName)), atrributeKeys(std::make_shared<const std::vector<std::string>>(std::move(attributeKeys))) {}
+    : name(std::move(tableName)),
+      atrributeKeys(std::make_shared<const std::vector<std::string>>(std::move(attributeKeys))) {}
 
 CSVTable::CSVTable(const CSVTable& tmpCsv)
     : name(tmpCsv.name),
@@ -254,6 +255,10 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   RemoveCarriageReturns(block->text);
   char* const base = block->text.data();
   const size_t size = block->text.size();
+  if (size > UINT32_MAX) {  // values are kept as 32-bit offsets into the text
+    Gs::Debug::LogError("CreateTable err");
+    return nullptr;
+  }
 
   // The next non-empty line at or after `at`; an empty view at the end.
   auto nextLine = [&](size_t& at) -> std::string_view {
@@ -278,7 +283,8 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   }
   // At most one row per remaining line feed, and one more after the last.
   size_t rowBound = 1;
-  for (const char* p = base + firstRow; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + size - p)))); ++p) {
+  for (const char* p = base + firstRow;
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + size - p)))); ++p) {
     ++rowBound;
   }
 
@@ -287,8 +293,8 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   std::vector<std::string> trimmedHeader;
   trimmedHeader.reserve(header.size());
   for (const std::string& key : header) trimmedHeader.emplace_back(CSVText::Trim(key));
-  auto shared = std::make_shared<const CSVDataObject::Shared>(CSVDataObject::Shared{
-      std::make_shared<const CSVKeyIndex>(std::move(trimmedHeader)), table->atrributeKeys});
+  auto shared = std::make_shared<const CSVDataObject::Shared>(
+      CSVDataObject::Shared{std::make_shared<const CSVKeyIndex>(std::move(trimmedHeader)), table->atrributeKeys});
   const CSVKeyIndex& keys = *shared->keys;
 
   RowDictionary& dictionary = table->dataObjDic;

@@ -48,9 +48,9 @@ class MsgCallback final : public Delegate {
 
   // A member function called on `object` (which may be of a class derived from the method's class).
   template <class Obj, class C, class Fn>
-    requires std::is_function_v<Fn> && std::is_base_of_v<C, std::remove_cv_t<Obj>> &&
-             std::is_invocable_v<Fn C::*, Obj*, Args...>
-  MsgCallback(Obj* object, Fn C::*method) {
+  requires std::is_function_v<Fn> && std::is_base_of_v<C, std::remove_cv_t<Obj>> &&
+      std::is_invocable_v<Fn C::*, Obj*, Args...>
+      MsgCallback(Obj* object, Fn C::*method) {
     if (!object || !method) return;
     using Method = Fn C::*;
     Target t;
@@ -63,9 +63,9 @@ class MsgCallback final : public Delegate {
 
   // Any other callable (a capturing lambda, a bound function): equal only to copies of this callback.
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, MsgCallback>) && (!std::is_pointer_v<std::decay_t<F>>) &&
-            (!std::is_convertible_v<F, void (*)(Args...)>) && std::is_invocable_v<std::decay_t<F>&, Args...>
-  MsgCallback(F&& callable) {
+  requires(!std::is_same_v<std::decay_t<F>, MsgCallback>) &&
+      (!std::is_pointer_v<std::decay_t<F>>)&&(!std::is_convertible_v<F, void (*)(Args...)>)&&std::is_invocable_v<
+          std::decay_t<F>&, Args...> MsgCallback(F&& callable) {
     using Closure = std::decay_t<F>;
     Target t;
     t.invoke = &InvokeClosure<Closure>;
@@ -98,7 +98,8 @@ class MsgCallback final : public Delegate {
     if (cut.size() > mine.size()) return *this;
     for (size_t start = mine.size() - cut.size() + 1; start-- > 0;) {
       if (std::equal(cut.begin(), cut.end(), mine.begin() + static_cast<std::ptrdiff_t>(start))) {
-        auto rest = std::make_shared<std::vector<Target>>(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(start));
+        auto rest =
+            std::make_shared<std::vector<Target>>(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(start));
         rest->insert(rest->end(), mine.begin() + static_cast<std::ptrdiff_t>(start + cut.size()), mine.end());
         return MsgCallback(std::move(rest));
       }
@@ -142,7 +143,7 @@ class MsgCallback final : public Delegate {
 
   struct Target {
     void (*invoke)(const Target&, Args...) = nullptr;
-    void* object = nullptr;                   // the target object, for member functions
+    void* object = nullptr;                      // the target object, for member functions
     const std::type_info* methodType = nullptr;  // the pointer's type, for functions and member functions
     std::array<unsigned char, kMethodBytes> method{};
     std::shared_ptr<void> closure;  // for other callables; identity is this allocation

@@ -1,5 +1,3 @@
-#include "framework/csv/CSVTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/VoGFHelper.h"
+#include "framework/csv/CSVTable.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -118,8 +117,7 @@ TEST_F(CSVTableTest, KeysAndValuesAreTrimmedButTheHeaderIsKeptAsWritten) {
 }
 
 TEST_F(CSVTableTest, QuotedFieldsReadBackWhole) {
-  auto table = CSVTable::CreateTable(
-      "T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
+  auto table = CSVTable::CreateTable("T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ((*table)["1"]->GetValue("Text"), "a, \"b\" c");
   EXPECT_EQ((*table)["1"]->GetValue("End"), "x");
@@ -192,16 +190,17 @@ TEST_F(CSVTableTest, GetContentWritesRowsBack) {
 TEST_F(CSVTableTest, AddSetAndDeleteCheckKeyAndSignature) {
   CSVTable table("T", {"ID", "Name"});
   auto row = [](const char* id, const char* name, Strings keys = {"ID", "Name"}) {
-    return std::make_shared<CSVDataObject>(id, std::vector<std::pair<std::string, std::string>>{{"ID", id}, {"Name", name}},
-                                           keys);
+    return std::make_shared<CSVDataObject>(
+        id, std::vector<std::pair<std::string, std::string>>{{"ID", id}, {"Name", name}}, keys);
   };
   table.AddDataObject("1", row("1", "a"));
   table.AddDataObject("2", row("2", "b"));
   table.AddDataObject("x", row("3", "c"));
   table.AddDataObject("3", row("3", "c", {"ID", "Nom"}));
   table.AddDataObject("1", row("1", "again"));
-  EXPECT_EQ(log.Errors(), (Strings{"所设对象的主键值与给定主键值不同！设置失败！", "所设对象的的签名与表的签名不同！设置失败！",
-                                   "表中已经存在主键为 '1' 的对象！设置失败！"}));
+  EXPECT_EQ(log.Errors(),
+            (Strings{"所设对象的主键值与给定主键值不同！设置失败！", "所设对象的的签名与表的签名不同！设置失败！",
+                     "表中已经存在主键为 '1' 的对象！设置失败！"}));
   log.Clear();
   table.SetDataObject("1", row("1", "replaced"));  // keeps its place
   table.SetDataObject("3", row("3", "c"));
@@ -237,6 +236,28 @@ TEST_F(CSVTableTest, RowValuesChangeOnlyForExistingKeys) {
   Strings pairs;
   for (auto [key, value] : *row) pairs.push_back(key + "=" + std::string(value));
   EXPECT_EQ(pairs, (Strings{"ID=7", "Name=xyz"}));
+}
+
+TEST_F(CSVTableTest, RowsOutliveTheirTableAndChangeOnlyThemselves) {
+  std::shared_ptr<CSVDataObject> kept;
+  std::shared_ptr<CSVDataObject> sibling;
+  {
+    std::string text = "ID,Name\nan-identifier-longer-than-small,\"x \"\"y\"\"\"\nb,c\n";
+    auto table = CSVTable::CreateTableFrom("T", std::move(text));
+    ASSERT_NE(table, nullptr);
+    kept = (*table)["an-identifier-longer-than-small"];
+    sibling = (*table)["b"];
+  }
+  // The table is gone; its rows still read.
+  EXPECT_EQ(kept->ID(), "an-identifier-longer-than-small");
+  EXPECT_EQ(kept->GetValue("Name"), "x \"y\"");
+  CSVDataObject copy(*kept);
+  kept->SetValue("Name", "changed");
+  EXPECT_EQ(kept->GetValue("Name"), "changed");
+  EXPECT_EQ(kept->ID(), "an-identifier-longer-than-small");
+  EXPECT_EQ(copy.GetValue("Name"), "x \"y\"");
+  EXPECT_EQ(sibling->GetValue("Name"), "c");
+  EXPECT_EQ(kept->GetFormat(), "ID-Name-");
 }
 
 }  // namespace

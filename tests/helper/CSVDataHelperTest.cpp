@@ -1,5 +1,3 @@
-#include "helper/csv/CSVDataHelper.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/BuiltInResources.h"
+#include "helper/csv/CSVDataHelper.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -100,7 +99,8 @@ TEST_F(CSVDataHelperTest, EncipheredFilesNeedTheContentDecryption) {
   Xor(bytes);
   Write(dir / "Enc.csv", std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(helper->Load("Enc", dir.string(), true), nullptr);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Load err: no content decryption for " + (dir / "Enc.csv").string()}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"Load err: no content decryption for " + (dir / "Enc.csv").string()}));
   CSVDataHelper::SetContentDecryption(Xor);
   auto table = helper->Load("Enc", dir.string(), true);
   ASSERT_NE(table, nullptr);
