@@ -117,7 +117,7 @@ size_t CSVText::FindOddQuotation(std::string_view line, size_t start, std::strin
   }
   Gs::Debug::LogError(evenRunAtEnd ? "csv字符串结束引号不为奇数" : "csv 字符串没有引号结束");
   Gs::Debug::LogError("FindOddQuotation Error");
-  raw = {};
+  raw = line.substr(n);  // empty, but still a place in the line
   return n;
 }
 

@@ -117,12 +117,21 @@ TEST_F(CSVTableTest, KeysAndValuesAreTrimmedButTheHeaderIsKeptAsWritten) {
 }
 
 TEST_F(CSVTableTest, QuotedFieldsReadBackWhole) {
-  auto table = CSVTable::CreateTable("T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
+  auto table = CSVTable::CreateTable(
+      "T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ((*table)["1"]->GetValue("Text"), "a, \"b\" c");
   EXPECT_EQ((*table)["1"]->GetValue("End"), "x");
   EXPECT_EQ((*table)["2"]->GetValue("End"), "tail, \"quoted\"");
   EXPECT_TRUE(log.Errors().empty());
+
+  // An unclosed quote gives an empty field and drops the rest of its line.
+  auto broken = CSVTable::CreateTable("T", "ID,Text,End\n1,\"open \"\" never,x\n2,y,z\n");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ((*broken)["1"]->Count(), 2u);
+  EXPECT_EQ((*broken)["1"]->GetValue("Text"), "");
+  EXPECT_EQ((*broken)["2"]->GetValue("End"), "z");
+  EXPECT_EQ(log.Errors(), (Strings{"csv 字符串没有引号结束", "FindOddQuotation Error"}));
 }
 
 TEST_F(CSVTableTest, DuplicatePrimaryKeyKeepsTheFirstRow) {
