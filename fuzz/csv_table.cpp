@@ -36,6 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)(*table)[row->ID()];
         copy.DeleteDataObject(row->ID());
       }
+      // A row's values copied out and changed in place.
+      if (table->DataObjDic().Count() > 0) {
+        const auto& first = *table->begin();
+        VoGameFramework::CSV::CSVDataObject own(*first);
+        for (const auto& [key, value] : own) first->SetValue(key, std::string(value) + "!");
+        (void)first->ToString();
+        (void)own.ToString();
+      }
       // What GetContent wrote must read again without faults.
       (void)CSVTable::CreateTable("again", content);
     }
