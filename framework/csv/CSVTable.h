@@ -12,6 +12,12 @@
 // only a malformed table (a repeated header key, or a row longer than the
 // header) throws, while the row is built (ArgumentException,
 // IndexOutOfRangeException). Rows are shared between copies of a table.
+//
+// Memory: the rows read from one text live in one block together with that
+// text, their values being spans of it; each row pointer shares the block, so
+// the block goes when the last table or row pointer into it goes. Written
+// values are never quoted: a value holding commas, quotes or line breaks does
+// not read back the same.
 // Plain object: no locking, used on the calling thread.
 #pragma once
 #include <cstdint>
