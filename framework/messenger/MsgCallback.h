@@ -9,8 +9,10 @@
 //   Messenger::RemoveListener("RestartGame", MsgCallback(this, &PlayView::OnRestart));
 // A capturing lambda can be a target too, but only a copy of the very callback
 // that holds it compares equal to it, so such a listener cannot be removed by
-// building it again. Values are immutable and cheap to copy (the target list
-// is shared). Not thread-safe beyond that: the messenger is main-thread only.
+// building it again. A target object that is an engine object (a view, a
+// component) counts as none once destroyed: calling the callback skips it.
+// Values are immutable and cheap to copy (the target list is shared). Not
+// thread-safe beyond that: the messenger is main-thread only.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "framework/core/TypeName.h"
 #include "framework/messenger/Delegate.h"
 
@@ -58,6 +61,7 @@ class MsgCallback final : public Delegate {
     t.object = const_cast<void*>(static_cast<const void*>(static_cast<const C*>(object)));
     t.methodType = &typeid(Method);
     StoreMethod(t, method);
+    if constexpr (std::is_base_of_v<Gs::Object, std::remove_cv_t<Obj>>) t.life = object->lifeToken();
     targets = std::make_shared<const std::vector<Target>>(1, std::move(t));
   }
 
@@ -78,7 +82,9 @@ class MsgCallback final : public Delegate {
   void Invoke(Args... args) const {
     if (!targets) return;
     std::shared_ptr<const std::vector<Target>> keep = targets;
-    for (const Target& t : *keep) t.invoke(t, args...);
+    for (const Target& t : *keep) {
+      if (!t.life || t.life->alive) t.invoke(t, args...);
+    }
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -147,6 +153,7 @@ class MsgCallback final : public Delegate {
     const std::type_info* methodType = nullptr;  // the pointer's type, for functions and member functions
     std::array<unsigned char, kMethodBytes> method{};
     std::shared_ptr<void> closure;  // for other callables; identity is this allocation
+    std::shared_ptr<const Gs::Detail::LifeToken> life;  // for engine objects: whether the target still lives
 
     bool operator==(const Target& o) const {
       if (closure || o.closure) return closure == o.closure;

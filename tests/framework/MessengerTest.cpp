@@ -260,6 +260,29 @@ TEST_F(MessengerTest, DelegateRemovalTakesEveryOccurrence) {
   EXPECT_FALSE(Messenger::HasEntry("N"));
 }
 
+struct ListeningView : Gs::Component {
+  static inline int calls = 0;
+  int heard = 0;
+  void OnCherry(int change) {
+    ++calls;
+    heard += change;
+  }
+};
+
+TEST_F(MessengerTest, DestroyedViewsCountAsNoListener) {
+  auto* alive = Gs::GameObject::Create("Alive")->AddComponent<ListeningView>();
+  auto* gone = Gs::GameObject::Create("Gone")->AddComponent<ListeningView>();
+  Messenger::AddListener("CherryCountChanged", MsgCallback(alive, &ListeningView::OnCherry));
+  Messenger::AddListener("CherryCountChanged", MsgCallback(gone, &ListeningView::OnCherry));
+  Gs::Object::DestroyImmediate(gone->gameObject());  // without removing its listener
+  engine.Step();                                     // its memory is gone too
+  ListeningView::calls = 0;
+  Messenger::Broadcast("CherryCountChanged", 3);
+  EXPECT_EQ(ListeningView::calls, 1);
+  EXPECT_EQ(alive->heard, 3);
+  Messenger::RemoveListener("CherryCountChanged", MsgCallback(alive, &ListeningView::OnCherry));
+}
+
 TEST_F(MessengerTest, CleanupKeepsOnlyPermanentNames) {
   Messenger::MarkAsPermanent("Keep");
   Messenger::AddListener("Keep", MsgCallback(&a, &Listener::OnEvent));
