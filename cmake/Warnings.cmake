@@ -13,9 +13,11 @@ if(GAPSTRIDE_SANITIZE)
   add_link_options(-fsanitize=${GAPSTRIDE_SANITIZE})
 endif()
 
-# Fuzz builds instrument every library for coverage, not only the fuzz
-# targets, so the fuzzer can see into the code it exercises.
+# A fuzz build instruments every layer, not only the fuzz targets: coverage so
+# the fuzzer can find its way into the parsers, and the sanitizers so a fault
+# inside them is caught where it happens. (clang 14 cannot build coroutines
+# with coverage and the function-type check together, so that one check is off.)
 if(GAPSTRIDE_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
