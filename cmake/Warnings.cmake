@@ -15,15 +15,9 @@ endif()
 
 # A fuzz build instruments every layer, not only the fuzz targets: coverage so
 # the fuzzer can find its way into the parsers, and the sanitizers so a fault
-# inside them is caught where it happens.
+# inside them is caught where it happens. (clang 14 cannot build coroutines
+# with coverage and the function-type check together, so that one check is off.)
 if(GAPSTRIDE_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-endif()
-
-# Clang 14's function-type check breaks on coroutines ("Cannot represent a
-# difference across sections" when split coroutine parts get its prologue);
-# routines are coroutines throughout, so the check stays off under clang.
-if((GAPSTRIDE_FUZZ OR GAPSTRIDE_SANITIZE MATCHES "undefined") AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  add_compile_options(-fno-sanitize=function)
 endif()

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::string_view, 9> kTextExtensions = {".txt",  ".csv", ".bytes", ".json", ".xml",
-                                                              ".html", ".htm", ".yaml",  ".fnt"};
+                                                             ".html", ".htm", ".yaml",  ".fnt"};
 
 struct Settings {
   std::mutex mutex;

@@ -6,8 +6,7 @@
 
 namespace VoGameFramework::Core {
 
-CatchableEnumerator::CatchableEnumerator(std::shared_ptr<Gs::IEnumerator> enumerator,
-                                         std::function<void()> callback)
+CatchableEnumerator::CatchableEnumerator(std::shared_ptr<Gs::IEnumerator> enumerator, std::function<void()> callback)
     : inner(std::move(enumerator)) {
   if (callback) exceptionCallback.push_back(std::move(callback));
 }

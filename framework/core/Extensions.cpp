@@ -30,8 +30,8 @@ enum Style : unsigned {
   kCurrency = 1u << 8,
 };
 constexpr unsigned kIntegerStyle = kLeadingWhite | kTrailingWhite | kLeadingSign;
-constexpr unsigned kAnyStyle = kIntegerStyle | kTrailingSign | kParentheses | kDecimalPoint | kThousands | kExponent |
-                               kCurrency;
+constexpr unsigned kAnyStyle =
+    kIntegerStyle | kTrailingSign | kParentheses | kDecimalPoint | kThousands | kExponent | kCurrency;
 
 constexpr std::string_view kCurrencySymbol = "\xC2\xA4";  // U+00A4, the invariant currency sign
 
@@ -157,7 +157,8 @@ IntResult ToInteger(const ParsedNumber& n, uint64_t maxPositive, int64_t& out) {
   const uint64_t limit = n.negative ? maxPositive + 1 : maxPositive;
   uint64_t value = 0;
   for (int64_t i = 0; i < n.scale; ++i) {
-    unsigned digit = i < static_cast<int64_t>(n.digits.size()) ? static_cast<unsigned>(n.digits[static_cast<size_t>(i)] - '0') : 0;
+    unsigned digit =
+        i < static_cast<int64_t>(n.digits.size()) ? static_cast<unsigned>(n.digits[static_cast<size_t>(i)] - '0') : 0;
     if (value > (limit - digit) / 10) return IntResult::Overflow;
     value = value * 10 + digit;
   }
@@ -358,10 +359,18 @@ std::string Extensions::FormatDateTime(std::string_view fomart, int64_t unixNano
           out += n == 3 ? name.substr(0, 3) : name;
         }
         break;
-      case 'H': out += Padded(tm.tm_hour, n >= 2 ? 2 : 1); break;
-      case 'h': out += Padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, n >= 2 ? 2 : 1); break;
-      case 'm': out += Padded(tm.tm_min, n >= 2 ? 2 : 1); break;
-      case 's': out += Padded(tm.tm_sec, n >= 2 ? 2 : 1); break;
+      case 'H':
+        out += Padded(tm.tm_hour, n >= 2 ? 2 : 1);
+        break;
+      case 'h':
+        out += Padded(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, n >= 2 ? 2 : 1);
+        break;
+      case 'm':
+        out += Padded(tm.tm_min, n >= 2 ? 2 : 1);
+        break;
+      case 's':
+        out += Padded(tm.tm_sec, n >= 2 ? 2 : 1);
+        break;
       case 'f':
       case 'F': {
         size_t count = n > 7 ? 7 : n;
@@ -375,9 +384,15 @@ std::string Extensions::FormatDateTime(std::string_view fomart, int64_t unixNano
         out += digits;
         break;
       }
-      case 't': out += n == 1 ? (tm.tm_hour < 12 ? "A" : "P") : (tm.tm_hour < 12 ? "AM" : "PM"); break;
-      case 'z': out += Offset(tm.tm_gmtoff, n >= 3, n >= 2 ? 2 : 1); break;
-      case 'K': out += Offset(tm.tm_gmtoff, true, 2); break;
+      case 't':
+        out += n == 1 ? (tm.tm_hour < 12 ? "A" : "P") : (tm.tm_hour < 12 ? "AM" : "PM");
+        break;
+      case 'z':
+        out += Offset(tm.tm_gmtoff, n >= 3, n >= 2 ? 2 : 1);
+        break;
+      case 'K':
+        out += Offset(tm.tm_gmtoff, true, 2);
+        break;
       case '\'':
       case '"': {
         // Quoted text up to the matching quote; a backslash takes the next character literally.
@@ -393,7 +408,9 @@ std::string Extensions::FormatDateTime(std::string_view fomart, int64_t unixNano
         if (i + 1 < f.size()) out += f[i + 1];
         n = i + 1 < f.size() ? 2 : 1;
         break;
-      case '%': n = 1; break;  // marks a lone specifier; the next character is read as usual
+      case '%':
+        n = 1;
+        break;  // marks a lone specifier; the next character is read as usual
       default:
         out.append(n, c);
         break;

@@ -27,9 +27,9 @@ namespace VoGameFramework::Core {
 
 struct DelayedQueueItem {
   int id = 0;
-  float dtime = 0;          // seconds left (delayed queue)
+  float dtime = 0;  // seconds left (delayed queue)
   std::function<void()> func;
-  int64_t frameIndex = 0;   // drain count when queued (next-frame queue)
+  int64_t frameIndex = 0;  // drain count when queued (next-frame queue)
 };
 
 class Loom : public MonoSingleton<Loom> {

@@ -1,5 +1,7 @@
 #include "framework/csv/CSVDataObject.h"
 
+#include <cstring>
+
 #include "framework/core/Exceptions.h"
 #include "framework/core/Extensions.h"
 #include "framework/core/VoGFHelper.h"
@@ -18,14 +20,12 @@ std::vector<std::string> KeysOf(const std::vector<std::pair<std::string, std::st
   return keys;
 }
 
-std::vector<std::string> ValuesOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  std::vector<std::string> values;
+std::vector<std::string_view> ValuesOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::vector<std::string_view> values;
   values.reserve(pairs.size());
   for (const auto& [key, value] : pairs) values.push_back(value);
   return values;
 }
-
-const std::string kEmpty;
 
 }  // namespace
 
@@ -45,89 +45,128 @@ CSVKeyIndex::CSVKeyIndex(std::vector<std::string> orderedKeys) : keys(std::move(
   }
 }
 
-CSVDataObject::CSVDataObject(std::string major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
-                             std::vector<std::string> allKeys_)
-    : CSVDataObject(std::move(major), atrributeDic,
-                    std::make_shared<const std::vector<std::string>>(std::move(allKeys_))) {}
+CSVDataObject::CSVDataObject(std::string_view major,
+                             const std::vector<std::pair<std::string, std::string>>& atrributeDic,
+                             std::vector<std::string> allKeys)
+    : CSVDataObject(major, atrributeDic, std::make_shared<const std::vector<std::string>>(std::move(allKeys))) {}
 
-CSVDataObject::CSVDataObject(std::string major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
-                             std::shared_ptr<const std::vector<std::string>> allKeys_)
-    : id(std::move(major)),
-      keys(std::make_shared<const CSVKeyIndex>(KeysOf(atrributeDic))),
-      values(ValuesOf(atrributeDic)),
-      allKeys(allKeys_ ? std::move(allKeys_) : std::make_shared<const std::vector<std::string>>()) {
+CSVDataObject::CSVDataObject(std::string_view major,
+                             const std::vector<std::pair<std::string, std::string>>& atrributeDic,
+                             std::shared_ptr<const std::vector<std::string>> allKeys) {
+  auto keys = std::make_shared<const CSVKeyIndex>(KeysOf(atrributeDic));
   if (keys->firstDuplicate != SIZE_MAX) {
     throw Core::ArgumentException("An item with the same key has already been added. Key: " +
                                   keys->keys[keys->firstDuplicate]);
   }
+  shared = std::make_shared<const Shared>(
+      Shared{std::move(keys), allKeys ? std::move(allKeys) : std::make_shared<const std::vector<std::string>>()});
+  Store(major, ValuesOf(atrributeDic));
 }
 
-CSVDataObject::CSVDataObject(std::string major, std::shared_ptr<const CSVKeyIndex> keys_,
-                             std::vector<std::string> values_, std::shared_ptr<const std::vector<std::string>> allKeys_)
-    : id(std::move(major)), keys(std::move(keys_)), values(std::move(values_)), allKeys(std::move(allKeys_)) {}
+CSVDataObject::CSVDataObject(Borrowed, std::shared_ptr<const Shared> shared_, const char* text_, const uint32_t* spans_,
+                             size_t count_)
+    : shared(std::move(shared_)), text(text_), spans(spans_), count(count_) {
+  id = ValueAt(0);
+}
+
+CSVDataObject::CSVDataObject(const CSVDataObject& other) : shared(other.shared) {
+  std::vector<std::string_view> values;
+  values.reserve(other.count);
+  for (size_t k = 0; k < other.count; ++k) values.push_back(other.ValueAt(k));
+  Store(other.id, values);
+}
+
+void CSVDataObject::Store(std::string_view major, const std::vector<std::string_view>& values) {
+  const size_t n = values.size();
+  size_t chars = major.size();
+  for (std::string_view v : values) chars += v.size();
+  auto block = std::make_unique_for_overwrite<uint32_t[]>(2 * n + (chars + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+  char* characters = reinterpret_cast<char*>(block.get() + 2 * n);
+  uint32_t end = 0;
+  for (size_t k = 0; k < n; ++k) {
+    std::string_view v = values[k];
+    if (!v.empty()) std::memcpy(characters + end, v.data(), v.size());
+    block[2 * k] = end;
+    end += static_cast<uint32_t>(v.size());
+    block[2 * k + 1] = end;
+  }
+  if (!major.empty()) std::memcpy(characters + end, major.data(), major.size());
+  id = std::string_view(characters + end, major.size());
+  owned = std::move(block);
+  spans = owned.get();
+  text = characters;
+  count = n;
+}
 
 const size_t* CSVDataObject::Find(std::string_view key) const {
-  auto it = keys->index.find(key);
-  if (it == keys->index.end() || it->second >= values.size()) return nullptr;
+  const auto& index = shared->keys->index;
+  auto it = index.find(key);
+  if (it == index.end() || it->second >= count) return nullptr;
   return &it->second;
 }
 
 bool CSVDataObject::ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
 
-const std::string& CSVDataObject::GetValue(std::string_view key) const {
-  if (const size_t* at = Find(key)) return values[*at];
-  VoGFHelper::DebugLog(d, id + " The data not include value of this key " + std::string(key));
-  return kEmpty;
+std::string_view CSVDataObject::GetValue(std::string_view key) const {
+  if (const size_t* at = Find(key)) return ValueAt(*at);
+  VoGFHelper::DebugLog(d, std::string(id) + " The data not include value of this key " + std::string(key));
+  return {};
 }
 
-void CSVDataObject::SetValue(std::string_view key, std::string value) {
+void CSVDataObject::SetValue(std::string_view key, std::string_view value) {
   if (const size_t* at = Find(key)) {
-    values[*at] = std::move(value);
+    // The new value, and this row's own, may point into the storage being replaced.
+    std::vector<std::string> copies;
+    copies.reserve(count);
+    for (size_t k = 0; k < count; ++k) copies.emplace_back(k == *at ? value : ValueAt(k));
+    std::string major(id);
+    std::vector<std::string_view> values(copies.begin(), copies.end());
+    Store(major, values);
     return;
   }
-  VoGFHelper::DebugLog(d, id + " The data not include the key " + std::string(key));
+  VoGFHelper::DebugLog(d, std::string(id) + " The data not include the key " + std::string(key));
 }
 
 int32_t CSVDataObject::GetIntForKey(std::string_view key, int32_t defVaule) const {
-  const std::string& raw = GetValue(key);
+  const std::string_view raw = GetValue(key);
   int32_t result = 0;
   if (Extensions::IntTryParse(raw, result)) return result;
-  VoGFHelper::DebugLog(d, "GetIntForKey " + std::string(key) + " " + raw);
+  VoGFHelper::DebugLog(d, "GetIntForKey " + std::string(key) + " " + std::string(raw));
   return defVaule;
 }
 
 float CSVDataObject::GetFloatForKey(std::string_view key, float defVaule) const {
-  const std::string& raw = GetValue(key);
+  const std::string_view raw = GetValue(key);
   float result = 0;
   if (Extensions::FloatTryParse(raw, result)) return result;
-  VoGFHelper::DebugLog(d, "GetFloatForKey " + std::string(key) + " " + raw);
+  VoGFHelper::DebugLog(d, "GetFloatForKey " + std::string(key) + " " + std::string(raw));
   return defVaule;
 }
 
 int64_t CSVDataObject::GetLongForKey(std::string_view key, int64_t defVaule) const {
-  const std::string& raw = GetValue(key);
+  const std::string_view raw = GetValue(key);
   int64_t result = 0;
   if (Extensions::LongTryParse(raw, result)) return result;
-  VoGFHelper::DebugLog(d, "GetLongForKey " + std::string(key) + " " + raw);
+  VoGFHelper::DebugLog(d, "GetLongForKey " + std::string(key) + " " + std::string(raw));
   return defVaule;
 }
 
 double CSVDataObject::GetDoubleForKey(std::string_view key, double defVaule) const {
-  const std::string& raw = GetValue(key);
+  const std::string_view raw = GetValue(key);
   double result = 0;
   if (Extensions::DoubleTryParse(raw, result)) return result;
-  VoGFHelper::DebugLog(d, "DoubleTryParse " + std::string(key) + " " + raw);
+  VoGFHelper::DebugLog(d, "DoubleTryParse " + std::string(key) + " " + std::string(raw));
   return defVaule;
 }
 
-std::string CSVDataObject::GetFormat() const { return FormatOf(*allKeys); }
+std::string CSVDataObject::GetFormat() const { return FormatOf(*shared->allKeys); }
 
 std::string CSVDataObject::ToString() const {
   std::string out;
-  for (size_t k = 0; k < values.size(); ++k) {
-    out += keys->keys[k];
+  for (size_t k = 0; k < count; ++k) {
+    out += shared->keys->keys[k];
     out += ':';
-    out += values[k];
+    out += ValueAt(k);
   }
   return out;
 }

@@ -20,7 +20,7 @@ namespace VoGameFramework::CSV {
 struct CSVKeyIndex {
   std::vector<std::string> keys;
   std::unordered_map<std::string_view, size_t> index;  // views into `keys`: first occurrence
-  size_t firstDuplicate = SIZE_MAX;                     // position of the first repeated key, if any
+  size_t firstDuplicate = SIZE_MAX;                    // position of the first repeated key, if any
 
   explicit CSVKeyIndex(std::vector<std::string> orderedKeys);
   CSVKeyIndex(const CSVKeyIndex&) = delete;
@@ -33,26 +33,32 @@ class CSVDataObject {
 
   // A row from key/value pairs in column order (a repeated key is refused
   // with ArgumentException, as a dictionary does) and its table's header keys.
-  CSVDataObject(std::string major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
+  CSVDataObject(std::string_view major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
                 std::vector<std::string> allKeys);
-  CSVDataObject(std::string major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
+  CSVDataObject(std::string_view major, const std::vector<std::pair<std::string, std::string>>& atrributeDic,
                 std::shared_ptr<const std::vector<std::string>> allKeys);
-  // A row over shared lookup keys: values[k] belongs to keys->keys[k].
-  CSVDataObject(std::string major, std::shared_ptr<const CSVKeyIndex> keys, std::vector<std::string> values,
-                std::shared_ptr<const std::vector<std::string>> allKeys);
+  // A copy owns its values, wherever the original's live.
+  CSVDataObject(const CSVDataObject& other);
+  CSVDataObject(CSVDataObject&& other) noexcept = default;
+  CSVDataObject& operator=(const CSVDataObject&) = delete;
 
-  const std::string& ID() const { return id; }
-  const std::vector<std::string>& AllKeys() const { return *allKeys; }
-  const std::shared_ptr<const std::vector<std::string>>& SharedAllKeys() const { return allKeys; }
+  std::string_view ID() const { return id; }
+  const std::vector<std::string>& AllKeys() const { return *shared->allKeys; }
+  const std::shared_ptr<const std::vector<std::string>>& SharedAllKeys() const { return shared->allKeys; }
 
-  // The value of `key`; the empty text (and a debug line) when absent.
-  const std::string& GetValue(std::string_view key) const;
-  const std::string& operator[](std::string_view key) const { return GetValue(key); }
+  // The value of `key`; the empty text (and a debug line) when absent. The
+  // view stays valid until this row's values change or the row goes.
+  std::string_view GetValue(std::string_view key) const;
+  std::string_view operator[](std::string_view key) const { return GetValue(key); }
   // Replaces the value of an existing key; an absent key is only reported.
-  void SetValue(std::string_view key, std::string value);
+  void SetValue(std::string_view key, std::string_view value);
   bool ContainsKey(std::string_view key) const;
   // The number of attributes.
-  size_t Count() const { return values.size(); }
+  size_t Count() const { return count; }
+  // The value at a column position (below Count()).
+  std::string_view ValueAt(size_t position) const {
+    return std::string_view(text + spans[2 * position], spans[2 * position + 1] - spans[2 * position]);
+  }
 
   int32_t GetIntForKey(std::string_view key, int32_t defVaule) const;
   float GetFloatForKey(std::string_view key, float defVaule) const;
@@ -67,10 +73,10 @@ class CSVDataObject {
   // (key, value) pairs in column order.
   class const_iterator {
    public:
-    using value_type = std::pair<const std::string&, const std::string&>;
+    using value_type = std::pair<const std::string&, std::string_view>;
     using difference_type = std::ptrdiff_t;
     const_iterator(const CSVDataObject* row, size_t at) : owner(row), i(at) {}
-    value_type operator*() const { return {owner->keys->keys[i], owner->values[i]}; }
+    value_type operator*() const { return {owner->shared->keys->keys[i], owner->ValueAt(i)}; }
     const_iterator& operator++() {
       ++i;
       return *this;
@@ -82,15 +88,35 @@ class CSVDataObject {
     size_t i;
   };
   const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, values.size()}; }
+  const_iterator end() const { return {this, count}; }
+
+  // What the rows of one table have in common.
+  struct Shared {
+    std::shared_ptr<const CSVKeyIndex> keys;                  // lookup keys (trimmed)
+    std::shared_ptr<const std::vector<std::string>> allKeys;  // the table's header as written
+  };
+
+ private:
+  friend class CSVTable;
+  struct Borrowed {};
+
+ public:
+  // For CSVTable only: a row whose values (and ID, which is its first value)
+  // live in its table's block.
+  CSVDataObject(Borrowed, std::shared_ptr<const Shared> shared, const char* text, const uint32_t* spans, size_t count);
 
  private:
   const size_t* Find(std::string_view key) const;
+  // Gives the row its own copy of `values` and of `major`: the spans, then
+  // the values' characters, then the ID's.
+  void Store(std::string_view major, const std::vector<std::string_view>& values);
 
-  std::string id;
-  std::shared_ptr<const CSVKeyIndex> keys;
-  std::vector<std::string> values;  // the first values.size() keys are the row's
-  std::shared_ptr<const std::vector<std::string>> allKeys;
+  std::shared_ptr<const Shared> shared;
+  std::string_view id;
+  const char* text = nullptr;         // the base the spans count from
+  const uint32_t* spans = nullptr;    // value k is text[spans[2k], spans[2k+1])
+  size_t count = 0;                   // the first `count` keys are the row's
+  std::unique_ptr<uint32_t[]> owned;  // spans, then characters, when the row owns its values
 };
 
 // The signature of a key list: each key followed by "-".

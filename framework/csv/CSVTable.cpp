@@ -1,57 +1,121 @@
 #include "framework/csv/CSVTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "engine/log/Log.h"
 #include "framework/core/Exceptions.h"
+#include "framework/core/MemoryHints.h"
 #include "framework/csv/CSVText.h"
 
 namespace VoGameFramework::CSV {
 
 // ---- RowDictionary ----
 
+namespace {
+uint32_t HashOf(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+}  // namespace
+
+size_t CSVTable::RowDictionary::Find(std::string_view key) const {
+  if (slots.empty()) return kNone;
+  const uint32_t hash = HashOf(key);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots[i];
+    if (slot.row == UINT32_MAX) return kNone;
+    if (slot.hash == hash && rows[slot.row]->ID() == key) return slot.row;
+  }
+}
+
 std::shared_ptr<CSVDataObject> CSVTable::RowDictionary::TryGetValue(std::string_view key) const {
-  auto it = index.find(key);
-  return it == index.end() ? nullptr : rows[it->second];
+  size_t at = Find(key);
+  return at == kNone ? nullptr : rows[at];
+}
+
+uint32_t CSVTable::RowDictionary::Prefetch(std::string_view key) const {
+  const uint32_t hash = HashOf(key);
+  if (!slots.empty()) __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+  return hash;
+}
+
+bool CSVTable::RowDictionary::TryAdd(std::shared_ptr<CSVDataObject>& row) { return TryAdd(row, HashOf(row->ID())); }
+
+bool CSVTable::RowDictionary::TryAdd(std::shared_ptr<CSVDataObject>& row, uint32_t hash) {
+  if ((rows.size() + 1) * 2 > slots.size()) Rebuild(std::max<size_t>(rows.size() + 1, rows.size() * 2));
+  const std::string_view key = row->ID();
+  const size_t mask = slots.size() - 1;
+  size_t i = hash & mask;
+  for (; slots[i].row != UINT32_MAX; i = (i + 1) & mask) {
+    if (slots[i].hash == hash && rows[slots[i].row]->ID() == key) return false;
+  }
+  slots[i] = {hash, static_cast<uint32_t>(rows.size())};
+  rows.push_back(std::move(row));
+  return true;
+}
+
+void CSVTable::RowDictionary::Insert(uint32_t hash, uint32_t position) {
+  const size_t mask = slots.size() - 1;
+  size_t i = hash & mask;
+  while (slots[i].row != UINT32_MAX) i = (i + 1) & mask;
+  slots[i] = {hash, position};
+}
+
+void CSVTable::RowDictionary::Rebuild(size_t capacity) {
+  size_t size = 16;
+  while (size < capacity * 2) size *= 2;
+  std::vector<Slot> fresh;
+  fresh.reserve(size);
+  Core::MemoryHints::AdviseHugePages(fresh.data(), size * sizeof(Slot));
+  fresh.assign(size, Slot{});
+  slots.swap(fresh);
+  for (size_t r = 0; r < rows.size(); ++r) Insert(HashOf(rows[r]->ID()), static_cast<uint32_t>(r));
+}
+
+void CSVTable::RowDictionary::Reserve(size_t count) {
+  if (count * 2 > slots.size()) Rebuild(count);
+  if (count > rows.capacity()) {
+    std::vector<std::shared_ptr<CSVDataObject>> bigger;
+    bigger.reserve(count);
+    Core::MemoryHints::AdviseHugePages(bigger.data(), count * sizeof(bigger[0]));
+    for (auto& row : rows) bigger.push_back(std::move(row));
+    rows.swap(bigger);
+  }
 }
 
 void CSVTable::RowDictionary::Add(std::shared_ptr<CSVDataObject> row) {
-  index.emplace(row->ID(), rows.size());
+  if ((rows.size() + 1) * 2 > slots.size()) Rebuild(std::max<size_t>(rows.size() + 1, rows.size() * 2));
+  Insert(HashOf(row->ID()), static_cast<uint32_t>(rows.size()));
   rows.push_back(std::move(row));
 }
 
 void CSVTable::RowDictionary::Replace(std::shared_ptr<CSVDataObject> row) {
-  auto it = index.find(row->ID());
-  if (it == index.end()) {
+  size_t at = Find(row->ID());
+  if (at == kNone) {
     Add(std::move(row));
-    return;
+  } else {
+    rows[at] = std::move(row);  // same key, same hash: the slot stays right
   }
-  // The key view must point into the row that stays.
-  size_t at = it->second;
-  index.erase(it);
-  index.emplace(row->ID(), at);
-  rows[at] = std::move(row);
 }
 
 bool CSVTable::RowDictionary::Remove(std::string_view key) {
-  auto it = index.find(key);
-  if (it == index.end()) return false;
-  size_t at = it->second;
-  index.erase(it);
+  size_t at = Find(key);
+  if (at == kNone) return false;
   rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
-  for (size_t i = at; i < rows.size(); ++i) index[rows[i]->ID()] = i;
+  Rebuild(rows.size());  // positions after it moved
   return true;
 }
 
 void CSVTable::RowDictionary::Clear() {
-  index.clear();
   rows.clear();
+  slots.clear();
 }
 
 // ---- CSVTable ----
 
 CSVTable::CSVTable(std::string tableName, std::vector<std::string> attributeKeys)
-    : name(std::move(tableName)), atrributeKeys(std::make_shared<const std::vector<std::string>>(std::move(attributeKeys))) {}
+    : name(std::move(tableName)),
+      atrributeKeys(std::make_shared<const std::vector<std::string>>(std::move(attributeKeys))) {}
 
 CSVTable::CSVTable(const CSVTable& tmpCsv)
     : name(tmpCsv.name),
@@ -64,7 +128,7 @@ std::shared_ptr<CSVDataObject> CSVTable::operator[](std::string_view dataMajorKe
   return row;
 }
 
-bool CSVTable::Accepts(const std::string& dataMajorKey, const std::shared_ptr<CSVDataObject>& value) const {
+bool CSVTable::Accepts(std::string_view dataMajorKey, const std::shared_ptr<CSVDataObject>& value) const {
   if (!value) throw Core::ArgumentNullException("value");
   if (dataMajorKey != value->ID()) {
     Gs::Debug::LogError("所设对象的主键值与给定主键值不同！设置失败！");
@@ -78,16 +142,14 @@ bool CSVTable::Accepts(const std::string& dataMajorKey, const std::shared_ptr<CS
   return true;
 }
 
-void CSVTable::AddDataObject(const std::string& dataMajorKey, std::shared_ptr<CSVDataObject> value) {
+void CSVTable::AddDataObject(std::string_view dataMajorKey, std::shared_ptr<CSVDataObject> value) {
   if (!Accepts(dataMajorKey, value)) return;
-  if (dataObjDic.ContainsKey(dataMajorKey)) {
-    Gs::Debug::LogError("表中已经存在主键为 '" + dataMajorKey + "' 的对象！设置失败！");
-    return;
+  if (!dataObjDic.TryAdd(value)) {
+    Gs::Debug::LogError("表中已经存在主键为 '" + std::string(dataMajorKey) + "' 的对象！设置失败！");
   }
-  dataObjDic.Add(std::move(value));
 }
 
-void CSVTable::SetDataObject(const std::string& dataMajorKey, std::shared_ptr<CSVDataObject> value) {
+void CSVTable::SetDataObject(std::string_view dataMajorKey, std::shared_ptr<CSVDataObject> value) {
   if (!Accepts(dataMajorKey, value)) return;
   dataObjDic.Replace(std::move(value));
 }
@@ -146,39 +208,129 @@ std::vector<std::string> CSVTable::SplitLine(std::string_view tmpLine) {
   return std::vector<std::string>(views.begin(), views.end());
 }
 
+namespace {
+
+// Removes every carriage return, moving the rest down in place.
+void RemoveCarriageReturns(std::string& text) {
+  char* const begin = text.data();
+  char* const end = begin + text.size();
+  char* cr = static_cast<char*>(std::memchr(begin, '\r', text.size()));
+  if (!cr) return;
+  char* to = cr;
+  const char* from = cr + 1;
+  while (from < end) {
+    const char* next = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)));
+    if (!next) next = end;
+    std::memmove(to, from, static_cast<size_t>(next - from));
+    to += next - from;
+    from = next + 1;
+  }
+  text.resize(static_cast<size_t>(to - begin));
+}
+
+}  // namespace
+
 std::shared_ptr<CSVTable> CSVTable::CreateTable(std::string_view tableName, std::string_view tableContent) {
+  return Build(tableName, std::string(tableContent));
+}
+
+std::shared_ptr<CSVTable> CSVTable::CreateTableFrom(std::string_view tableName, std::string&& tableContent) {
+  return Build(tableName, std::move(tableContent));
+}
+
+// Rows read from text live together in one block that also keeps the text:
+// their values are spans of it (quoted fields undone in place), and the table
+// hands out pointers that share the block's ownership. A row whose values
+// change later takes its own copy of them.
+struct CSVTable::RowBlock {
+  std::string text;
+  std::vector<CSVDataObject> rows;
+  std::unique_ptr<uint32_t[]> spans;  // sized to the bound, filled as rows are read
+};
+
+std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::string content) {
+  auto block = std::make_shared<RowBlock>();
+  block->text = std::move(content);
   // Carriage returns go first, anywhere in the text.
-  std::string withoutCR;
-  if (std::memchr(tableContent.data(), '\r', tableContent.size())) {
-    withoutCR.reserve(tableContent.size());
-    for (char c : tableContent) {
-      if (c != '\r') withoutCR.push_back(c);
-    }
-    tableContent = withoutCR;
-  }
-  std::vector<std::string_view> lines;
-  for (size_t start = 0; start < tableContent.size();) {
-    const void* found = std::memchr(tableContent.data() + start, '\n', tableContent.size() - start);
-    size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - tableContent.data()) : tableContent.size();
-    if (stop > start) lines.push_back(tableContent.substr(start, stop - start));
-    start = stop + 1;
-  }
-  if (lines.size() < 3) {
+  RemoveCarriageReturns(block->text);
+  char* const base = block->text.data();
+  const size_t size = block->text.size();
+  if (size > UINT32_MAX) {  // values are kept as 32-bit offsets into the text
     Gs::Debug::LogError("CreateTable err");
     return nullptr;
   }
 
-  auto table = std::make_shared<CSVTable>(std::string(tableName), SplitLine(lines[0]));
+  // The next non-empty line at or after `at`; an empty view at the end.
+  auto nextLine = [&](size_t& at) -> std::string_view {
+    while (at < size) {
+      const void* found = std::memchr(base + at, '\n', size - at);
+      size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - base) : size;
+      size_t start = at;
+      at = stop + 1;
+      if (stop > start) return std::string_view(base + start, stop - start);
+    }
+    return {};
+  };
+  size_t cursor = 0;
+  const std::string_view headerLine = nextLine(cursor);
+  const size_t firstRow = cursor;
+  {
+    size_t probe = cursor;
+    if (nextLine(probe).empty() || nextLine(probe).empty()) {
+      Gs::Debug::LogError("CreateTable err");
+      return nullptr;
+    }
+  }
+  // At most one row per remaining line feed, and one more after the last.
+  size_t rowBound = 1;
+  for (const char* p = base + firstRow;
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(base + size - p)))); ++p) {
+    ++rowBound;
+  }
+
+  auto table = std::make_shared<CSVTable>(std::string(tableName), SplitLine(headerLine));
   const std::vector<std::string>& header = *table->atrributeKeys;
   std::vector<std::string> trimmedHeader;
   trimmedHeader.reserve(header.size());
   for (const std::string& key : header) trimmedHeader.emplace_back(CSVText::Trim(key));
-  auto keys = std::make_shared<const CSVKeyIndex>(std::move(trimmedHeader));
+  auto shared = std::make_shared<const CSVDataObject::Shared>(
+      CSVDataObject::Shared{std::make_shared<const CSVKeyIndex>(std::move(trimmedHeader)), table->atrributeKeys});
+  const CSVKeyIndex& keys = *shared->keys;
 
+  RowDictionary& dictionary = table->dataObjDic;
+  dictionary.Reserve(rowBound);
+  const size_t mask = dictionary.slots.size() - 1;
+  // Sized to their bounds, so neither moves: rows keep pointers into the
+  // spans, and the table's pointers go to the rows. Pages never written are
+  // never touched.
+  block->rows.reserve(rowBound);
+  Core::MemoryHints::AdviseHugePages(block->rows.data(), rowBound * sizeof(CSVDataObject));
+  block->spans = std::make_unique_for_overwrite<uint32_t[]>(rowBound * header.size() * 2);
+  Core::MemoryHints::AdviseHugePages(block->spans.get(), rowBound * header.size() * 2 * sizeof(uint32_t));
+  uint32_t* spanCursor = block->spans.get();
+
+  // The index slot a line's key will probe is a cache miss; asking for it one
+  // line ahead hides the wait. The guess (the text before the first comma)
+  // is only a hint: a wrong one costs a useless prefetch.
+  std::string_view guess;  // the next line's likely key, and its hash
+  uint32_t guessHash = 0;
+  auto prefetchFor = [&](std::string_view line) {
+    size_t stop = CSVText::NextSeparatorOrQuote(line.data(), 0, line.size());
+    if (stop < line.size() && line[stop] == '"') return;
+    guess = CSVText::Trim(line.substr(0, stop));
+    guessHash = HashOf(guess);
+    __builtin_prefetch(&dictionary.slots[guessHash & mask]);
+  };
   std::vector<std::string_view> fields;
-  std::string arena;
-  for (size_t l = 1; l < lines.size(); ++l) {
-    CSVText::SplitLine(lines[l], fields, arena);
+  std::string_view next = nextLine(cursor);
+  while (!next.empty()) {
+    const std::string_view line = next;
+    const std::string_view lineGuess = guess;
+    const uint32_t lineGuessHash = guessHash;
+    guess = {};
+    next = nextLine(cursor);
+    if (!next.empty()) prefetchFor(next);
+    CSVText::SplitLineInPlace(const_cast<char*>(line.data()), line.size(), fields);
     bool blank = true;
     for (std::string_view f : fields) {
       if (f.find_first_not_of(' ') != std::string_view::npos) {
@@ -189,18 +341,42 @@ std::shared_ptr<CSVTable> CSVTable::CreateTable(std::string_view tableName, std:
     if (blank) continue;
     // Building the row's dictionary: a repeated key, or a field past the
     // header's end, makes the whole table malformed.
-    if (keys->firstDuplicate < fields.size()) {
+    if (keys.firstDuplicate < fields.size()) {
       throw Core::ArgumentException("An item with the same key has already been added. Key: " +
-                                    keys->keys[keys->firstDuplicate]);
+                                    keys.keys[keys.firstDuplicate]);
     }
     if (fields.size() > header.size()) throw Core::IndexOutOfRangeException();
-    std::vector<std::string> values;
-    values.reserve(fields.size());
-    for (std::string_view f : fields) values.emplace_back(CSVText::Trim(f));
-    std::string id = values.front();
-    auto row = std::make_shared<CSVDataObject>(id, keys, std::move(values), table->atrributeKeys);
-    table->AddDataObject(id, std::move(row));
+
+    // A repeated primary key keeps the first row. The rows are not handed out
+    // yet, so the index counts positions in the block.
+    const std::string_view id = CSVText::Trim(fields.front());
+    const bool guessed = id.data() == lineGuess.data() && id.size() == lineGuess.size();
+    const uint32_t hash = guessed ? lineGuessHash : HashOf(id);
+    size_t slot = hash & mask;
+    bool repeated = false;
+    for (; dictionary.slots[slot].row != UINT32_MAX; slot = (slot + 1) & mask) {
+      const RowDictionary::Slot& s = dictionary.slots[slot];
+      if (s.hash == hash && block->rows[s.row].ID() == id) {
+        repeated = true;
+        break;
+      }
+    }
+    if (repeated) {
+      Gs::Debug::LogError("表中已经存在主键为 '" + std::string(id) + "' 的对象！设置失败！");
+      continue;
+    }
+    dictionary.slots[slot] = {hash, static_cast<uint32_t>(block->rows.size())};
+
+    const uint32_t* rowSpans = spanCursor;
+    for (std::string_view f : fields) {
+      std::string_view value = CSVText::Trim(f);
+      *spanCursor++ = static_cast<uint32_t>(value.data() - base);
+      *spanCursor++ = static_cast<uint32_t>(value.data() + value.size() - base);
+    }
+    block->rows.emplace_back(CSVDataObject::Borrowed{}, shared, base, rowSpans, fields.size());
   }
+  // The table's pointers share the block's ownership; rows in the order read.
+  for (CSVDataObject& row : block->rows) dictionary.rows.emplace_back(block, &row);
   return table;
 }
 

@@ -12,12 +12,18 @@
 // only a malformed table (a repeated header key, or a row longer than the
 // header) throws, while the row is built (ArgumentException,
 // IndexOutOfRangeException). Rows are shared between copies of a table.
+//
+// Memory: the rows read from one text live in one block together with that
+// text, their values being spans of it; each row pointer shares the block, so
+// the block goes when the last table or row pointer into it goes. Written
+// values are never quoted: a value holding commas, quotes or line breaks does
+// not read back the same.
 // Plain object: no locking, used on the calling thread.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/csv/CSVDataObject.h"
@@ -30,7 +36,7 @@ class CSVTable {
   class RowDictionary {
    public:
     size_t Count() const { return rows.size(); }
-    bool ContainsKey(std::string_view key) const { return index.contains(key); }
+    bool ContainsKey(std::string_view key) const { return Find(key) != kNone; }
     // The row with that key, or nullptr.
     std::shared_ptr<CSVDataObject> TryGetValue(std::string_view key) const;
     auto begin() const { return rows.begin(); }
@@ -38,12 +44,29 @@ class CSVTable {
 
    private:
     friend class CSVTable;
+    static constexpr size_t kNone = SIZE_MAX;
+    // An open-addressing index of row positions by the rows' IDs: one flat
+    // array, no allocation per row.
+    struct Slot {
+      uint32_t hash = 0;
+      uint32_t row = UINT32_MAX;  // UINT32_MAX: empty
+    };
+    size_t Find(std::string_view key) const;
+    // Adds the row unless its key is present (then false), in one probe.
+    bool TryAdd(std::shared_ptr<CSVDataObject>& row);
+    bool TryAdd(std::shared_ptr<CSVDataObject>& row, uint32_t hash);
+    // Starts loading the slot a key will probe first; returns the key's hash.
+    uint32_t Prefetch(std::string_view key) const;
+    // Adds a row whose key is not present yet.
     void Add(std::shared_ptr<CSVDataObject> row);
     void Replace(std::shared_ptr<CSVDataObject> row);
     bool Remove(std::string_view key);
     void Clear();
+    void Reserve(size_t count);
+    void Insert(uint32_t hash, uint32_t position);
+    void Rebuild(size_t capacity);
     std::vector<std::shared_ptr<CSVDataObject>> rows;
-    std::unordered_map<std::string_view, size_t> index;  // views into each row's ID
+    std::vector<Slot> slots;  // size is a power of two, at most half full
   };
 
   CSVTable(std::string tableName, std::vector<std::string> attributeKeys);
@@ -60,9 +83,9 @@ class CSVTable {
   std::shared_ptr<CSVDataObject> operator[](std::string_view dataMajorKey) const;
   // Adds a row, refusing (with a logged error) a key that differs from the
   // row's ID, a row of another signature and a key already present.
-  void AddDataObject(const std::string& dataMajorKey, std::shared_ptr<CSVDataObject> value);
+  void AddDataObject(std::string_view dataMajorKey, std::shared_ptr<CSVDataObject> value);
   // As AddDataObject, but replaces a row already stored under the key.
-  void SetDataObject(const std::string& dataMajorKey, std::shared_ptr<CSVDataObject> value);
+  void SetDataObject(std::string_view dataMajorKey, std::shared_ptr<CSVDataObject> value);
   void DeleteDataObject(std::string_view dataMajorKey);
   void DeleteAllDataObject();
 
@@ -79,6 +102,9 @@ class CSVTable {
   // Parses text into a table named `tableName`; nullptr (and the error
   // "CreateTable err") below three non-empty lines.
   static std::shared_ptr<CSVTable> CreateTable(std::string_view tableName, std::string_view tableContent);
+  // The same on text the caller gives up: the rows read keep their values
+  // inside it instead of in a copy.
+  static std::shared_ptr<CSVTable> CreateTableFrom(std::string_view tableName, std::string&& tableContent);
   // Splits one line into fields.
   static std::vector<std::string> SplitLine(std::string_view tmpLine);
 
@@ -86,7 +112,9 @@ class CSVTable {
   // Reads the quoted field whose first quote is at `start`; returns the index
   // after its closing quote (the line's length when there is none).
   static size_t FindOddQuotation(std::string_view line, size_t start, std::string& field);
-  bool Accepts(const std::string& dataMajorKey, const std::shared_ptr<CSVDataObject>& value) const;
+  struct RowBlock;
+  bool Accepts(std::string_view dataMajorKey, const std::shared_ptr<CSVDataObject>& value) const;
+  static std::shared_ptr<CSVTable> Build(std::string_view tableName, std::string text);
 
   std::string name;
   std::shared_ptr<const std::vector<std::string>> atrributeKeys;

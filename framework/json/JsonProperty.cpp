@@ -67,9 +67,7 @@ std::string NumberToText(float value) { return FloatText(value); }
 std::string NumberToText(long long value) { return std::to_string(value); }
 std::string NumberToText(unsigned long long value) { return std::to_string(value); }
 
-void JsonProperty::SetValue(std::nullptr_t) {
-  *this = JsonProperty();
-}
+void JsonProperty::SetValue(std::nullptr_t) { *this = JsonProperty(); }
 
 void JsonProperty::SetValue(std::string value) {
   *this = JsonProperty();
@@ -125,8 +123,12 @@ std::string JsonProperty::ToString(std::string_view) const { return ToString(); 
 
 void JsonProperty::AppendTo(std::string& out) const {
   switch (type) {
-    case JsonPropertyType::String: AppendQuoted(text, out); break;
-    case JsonPropertyType::Object: object->AppendTo(out); break;
+    case JsonPropertyType::String:
+      AppendQuoted(text, out);
+      break;
+    case JsonPropertyType::Object:
+      object->AppendTo(out);
+      break;
     case JsonPropertyType::Array:
       out += '[';
       for (size_t i = 0; i < items.size(); ++i) {
@@ -135,9 +137,15 @@ void JsonProperty::AppendTo(std::string& out) const {
       }
       out += ']';
       break;
-    case JsonPropertyType::Number: out += NumberToText(number); break;
-    case JsonPropertyType::Bool: out += flag ? "true" : "false"; break;
-    case JsonPropertyType::Null: out += "null"; break;
+    case JsonPropertyType::Number:
+      out += NumberToText(number);
+      break;
+    case JsonPropertyType::Bool:
+      out += flag ? "true" : "false";
+      break;
+    case JsonPropertyType::Null:
+      out += "null";
+      break;
   }
 }
 

@@ -22,10 +22,7 @@ class JsonProperty {
  public:
   JsonProperty() = default;  // Null
   template <class T>
-    requires(!std::is_same_v<std::decay_t<T>, JsonProperty>)
-  JsonProperty(T&& value) {
-    SetValue(std::forward<T>(value));
-  }
+  requires(!std::is_same_v<std::decay_t<T>, JsonProperty>) JsonProperty(T&& value) { SetValue(std::forward<T>(value)); }
 
   void SetValue(std::nullptr_t);
   void SetValue(std::string value);
@@ -39,8 +36,9 @@ class JsonProperty {
   void SetValue(bool value);
   // Numbers and anything else with a text form (operator<<).
   template <class T>
-    requires(!std::is_same_v<std::decay_t<T>, bool>) && (std::is_arithmetic_v<std::decay_t<T>> || requires(std::ostream& os, const T& v) { os << v; })
-  void SetValue(const T& value) {
+  requires(!std::is_same_v<std::decay_t<T>, bool>) &&
+      (std::is_arithmetic_v<std::decay_t<T>> ||
+       requires(std::ostream & os, const T& v) { os << v; }) void SetValue(const T& value) {
     if constexpr (std::is_arithmetic_v<std::decay_t<T>> && !std::is_same_v<std::decay_t<T>, char>) {
       SetNumberText(NumberText(value));
     } else {

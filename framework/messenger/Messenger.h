@@ -110,7 +110,8 @@ void Messenger::Broadcast(std::string_view eventType, Args... args) {
   if (entry == table.end()) return;
   // Holding the value keeps the list as it stands now, whatever the listeners change.
   std::shared_ptr<const Delegate> listeners = entry->second;
-  if (!listeners || listeners->Type() != typeid(MsgCallback<Args...>)) throw CreateBroadcastSignatureException(eventType);
+  if (!listeners || listeners->Type() != typeid(MsgCallback<Args...>))
+    throw CreateBroadcastSignatureException(eventType);
   static_cast<const MsgCallback<Args...>&>(*listeners).Invoke(args...);
 }
 

@@ -9,8 +9,10 @@
 //   Messenger::RemoveListener("RestartGame", MsgCallback(this, &PlayView::OnRestart));
 // A capturing lambda can be a target too, but only a copy of the very callback
 // that holds it compares equal to it, so such a listener cannot be removed by
-// building it again. Values are immutable and cheap to copy (the target list
-// is shared). Not thread-safe beyond that: the messenger is main-thread only.
+// building it again. A target object that is an engine object (a view, a
+// component) counts as none once destroyed: calling the callback skips it.
+// Values are immutable and cheap to copy (the target list is shared). Not
+// thread-safe beyond that: the messenger is main-thread only.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "framework/core/TypeName.h"
 #include "framework/messenger/Delegate.h"
 
@@ -48,9 +51,9 @@ class MsgCallback final : public Delegate {
 
   // A member function called on `object` (which may be of a class derived from the method's class).
   template <class Obj, class C, class Fn>
-    requires std::is_function_v<Fn> && std::is_base_of_v<C, std::remove_cv_t<Obj>> &&
-             std::is_invocable_v<Fn C::*, Obj*, Args...>
-  MsgCallback(Obj* object, Fn C::*method) {
+  requires std::is_function_v<Fn> && std::is_base_of_v<C, std::remove_cv_t<Obj>> &&
+      std::is_invocable_v<Fn C::*, Obj*, Args...>
+      MsgCallback(Obj* object, Fn C::*method) {
     if (!object || !method) return;
     using Method = Fn C::*;
     Target t;
@@ -58,14 +61,15 @@ class MsgCallback final : public Delegate {
     t.object = const_cast<void*>(static_cast<const void*>(static_cast<const C*>(object)));
     t.methodType = &typeid(Method);
     StoreMethod(t, method);
+    if constexpr (std::is_base_of_v<Gs::Object, std::remove_cv_t<Obj>>) t.life = object->lifeToken();
     targets = std::make_shared<const std::vector<Target>>(1, std::move(t));
   }
 
   // Any other callable (a capturing lambda, a bound function): equal only to copies of this callback.
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, MsgCallback>) && (!std::is_pointer_v<std::decay_t<F>>) &&
-            (!std::is_convertible_v<F, void (*)(Args...)>) && std::is_invocable_v<std::decay_t<F>&, Args...>
-  MsgCallback(F&& callable) {
+  requires(!std::is_same_v<std::decay_t<F>, MsgCallback>) &&
+      (!std::is_pointer_v<std::decay_t<F>>)&&(!std::is_convertible_v<F, void (*)(Args...)>)&&std::is_invocable_v<
+          std::decay_t<F>&, Args...> MsgCallback(F&& callable) {
     using Closure = std::decay_t<F>;
     Target t;
     t.invoke = &InvokeClosure<Closure>;
@@ -78,7 +82,9 @@ class MsgCallback final : public Delegate {
   void Invoke(Args... args) const {
     if (!targets) return;
     std::shared_ptr<const std::vector<Target>> keep = targets;
-    for (const Target& t : *keep) t.invoke(t, args...);
+    for (const Target& t : *keep) {
+      if (!t.life || t.life->alive) t.invoke(t, args...);
+    }
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -98,7 +104,8 @@ class MsgCallback final : public Delegate {
     if (cut.size() > mine.size()) return *this;
     for (size_t start = mine.size() - cut.size() + 1; start-- > 0;) {
       if (std::equal(cut.begin(), cut.end(), mine.begin() + static_cast<std::ptrdiff_t>(start))) {
-        auto rest = std::make_shared<std::vector<Target>>(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(start));
+        auto rest =
+            std::make_shared<std::vector<Target>>(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(start));
         rest->insert(rest->end(), mine.begin() + static_cast<std::ptrdiff_t>(start + cut.size()), mine.end());
         return MsgCallback(std::move(rest));
       }
@@ -142,10 +149,11 @@ class MsgCallback final : public Delegate {
 
   struct Target {
     void (*invoke)(const Target&, Args...) = nullptr;
-    void* object = nullptr;                   // the target object, for member functions
+    void* object = nullptr;                      // the target object, for member functions
     const std::type_info* methodType = nullptr;  // the pointer's type, for functions and member functions
     std::array<unsigned char, kMethodBytes> method{};
     std::shared_ptr<void> closure;  // for other callables; identity is this allocation
+    std::shared_ptr<const Gs::Detail::LifeToken> life;  // for engine objects: whether the target still lives
 
     bool operator==(const Target& o) const {
       if (closure || o.closure) return closure == o.closure;

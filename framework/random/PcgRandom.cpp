@@ -11,9 +11,7 @@ using VoGameFramework::Core::ArgumentNullException;
 using VoGameFramework::Core::ArgumentOutOfRangeException;
 
 namespace {
-uint64_t Ticks() {
-  return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
+uint64_t Ticks() { return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()); }
 }  // namespace
 
 PcgRandom::PcgRandom() : _rng(Ticks()) {}

@@ -1,6 +1,7 @@
 #include "helper/csv/CSVDataHelper.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "framework/core/BuiltInResources.h"
+#include "framework/core/MemoryHints.h"
 
 namespace VoGameFrameworkHelper {
 
@@ -58,16 +60,42 @@ size_t InvalidRun(std::string_view s, size_t i) {
   return k;
 }
 
+// Index of the first byte that does not begin a valid sequence, or the size.
+size_t ValidPrefix(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    // Eight ASCII bytes at a time: the common case for table text.
+    if (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    size_t n = ValidSequence(s, i);
+    if (!n) return i;
+    i += n;
+  }
+  return i;
+}
+
 }  // namespace
+
+void CSVDataHelper::DecodeUtf8InPlace(std::string& bytes) {
+  std::string_view view(bytes);
+  bool mark = view.starts_with("\xEF\xBB\xBF");
+  if (mark) view.remove_prefix(3);
+  if (ValidPrefix(view) == view.size()) {
+    if (mark) bytes.erase(0, 3);
+    return;
+  }
+  bytes = DecodeUtf8(bytes);
+}
 
 std::string CSVDataHelper::DecodeUtf8(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  size_t i = 0;
-  while (i < bytes.size()) {
-    size_t n = ValidSequence(bytes, i);
-    if (!n) break;
-    i += n;
-  }
+  size_t i = ValidPrefix(bytes);
   if (i == bytes.size()) return std::string(bytes);
   std::string out(bytes.substr(0, i));
   while (i < bytes.size()) {
@@ -90,11 +118,21 @@ std::shared_ptr<CSVTable> CSVDataHelper::LoadFile(const std::string& path, bool 
     Gs::Debug::LogError("Load err" + path);
     return nullptr;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    Gs::Debug::LogError("Load err" + path);
-    return nullptr;
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size >= 0) {
+      text.reserve(static_cast<size_t>(size));
+      VoGameFramework::Core::MemoryHints::AdviseHugePages(text.data(), text.capacity());
+      text.resize(static_cast<size_t>(size));
+      in.seekg(0);
+      in.read(text.data(), static_cast<std::streamsize>(size));
+    }
+    if (!in) {
+      Gs::Debug::LogError("Load err" + path);
+      return nullptr;
+    }
   }
   if (decrypt) {
     const Decryption& decipher = ContentDecryption();
@@ -103,11 +141,11 @@ std::shared_ptr<CSVTable> CSVDataHelper::LoadFile(const std::string& path, bool 
       Gs::Debug::LogError("Load err: no content decryption for " + path);
       return nullptr;
     }
-    decipher(bytes);
+    decipher(std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()));
   }
-  std::string text = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  DecodeUtf8InPlace(text);
   try {
-    return CSVTable::CreateTable(path, text);
+    return CSVTable::CreateTableFrom(path, std::move(text));
   } catch (const std::exception& e) {
     if (logParseErrors) Gs::Debug::LogError(e.what());
     return nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,7 @@ class CSVDataHelper : public VoGameFramework::Core::MonoSingleton<CSVDataHelper>
  public:
   using CSVTable = VoGameFramework::CSV::CSVTable;
   // Deciphers a whole file's bytes in place.
-  using Decryption = std::function<void(std::vector<uint8_t>& data)>;
+  using Decryption = std::function<void(std::span<uint8_t> data)>;
 
   static constexpr std::string_view suffixCSV = ".csv";
 
@@ -54,6 +55,8 @@ class CSVDataHelper : public VoGameFramework::Core::MonoSingleton<CSVDataHelper>
   // UTF-8 text of `bytes`: without a leading byte-order mark, invalid
   // sequences replaced by U+FFFD.
   static std::string DecodeUtf8(std::string_view bytes);
+  // The same in place; valid text without a mark is left untouched.
+  static void DecodeUtf8InPlace(std::string& bytes);
 
  private:
   std::shared_ptr<CSVTable> LoadFile(const std::string& path, bool decrypt, bool logParseErrors);

@@ -1,5 +1,3 @@
-#include "framework/csv/CSVTable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/core/VoGFHelper.h"
+#include "framework/csv/CSVTable.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -29,7 +28,7 @@ class CSVTableTest : public ::testing::Test {
   }
   static Strings Ids(const CSVTable& table) {
     Strings ids;
-    for (const auto& row : table) ids.push_back(row->ID());
+    for (const auto& row : table) ids.emplace_back(row->ID());
     return ids;
   }
 
@@ -125,6 +124,14 @@ TEST_F(CSVTableTest, QuotedFieldsReadBackWhole) {
   EXPECT_EQ((*table)["1"]->GetValue("End"), "x");
   EXPECT_EQ((*table)["2"]->GetValue("End"), "tail, \"quoted\"");
   EXPECT_TRUE(log.Errors().empty());
+
+  // An unclosed quote gives an empty field and drops the rest of its line.
+  auto broken = CSVTable::CreateTable("T", "ID,Text,End\n1,\"open \"\" never,x\n2,y,z\n");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ((*broken)["1"]->Count(), 2u);
+  EXPECT_EQ((*broken)["1"]->GetValue("Text"), "");
+  EXPECT_EQ((*broken)["2"]->GetValue("End"), "z");
+  EXPECT_EQ(log.Errors(), (Strings{"csv 字符串没有引号结束", "FindOddQuotation Error"}));
 }
 
 TEST_F(CSVTableTest, DuplicatePrimaryKeyKeepsTheFirstRow) {
@@ -192,16 +199,17 @@ TEST_F(CSVTableTest, GetContentWritesRowsBack) {
 TEST_F(CSVTableTest, AddSetAndDeleteCheckKeyAndSignature) {
   CSVTable table("T", {"ID", "Name"});
   auto row = [](const char* id, const char* name, Strings keys = {"ID", "Name"}) {
-    return std::make_shared<CSVDataObject>(id, std::vector<std::pair<std::string, std::string>>{{"ID", id}, {"Name", name}},
-                                           keys);
+    return std::make_shared<CSVDataObject>(
+        id, std::vector<std::pair<std::string, std::string>>{{"ID", id}, {"Name", name}}, keys);
   };
   table.AddDataObject("1", row("1", "a"));
   table.AddDataObject("2", row("2", "b"));
   table.AddDataObject("x", row("3", "c"));
   table.AddDataObject("3", row("3", "c", {"ID", "Nom"}));
   table.AddDataObject("1", row("1", "again"));
-  EXPECT_EQ(log.Errors(), (Strings{"所设对象的主键值与给定主键值不同！设置失败！", "所设对象的的签名与表的签名不同！设置失败！",
-                                   "表中已经存在主键为 '1' 的对象！设置失败！"}));
+  EXPECT_EQ(log.Errors(),
+            (Strings{"所设对象的主键值与给定主键值不同！设置失败！", "所设对象的的签名与表的签名不同！设置失败！",
+                     "表中已经存在主键为 '1' 的对象！设置失败！"}));
   log.Clear();
   table.SetDataObject("1", row("1", "replaced"));  // keeps its place
   table.SetDataObject("3", row("3", "c"));
@@ -235,8 +243,30 @@ TEST_F(CSVTableTest, RowValuesChangeOnlyForExistingKeys) {
   EXPECT_EQ(row->Count(), 2u);
   EXPECT_EQ(DebugTexts(), (Strings{"CSVDataObject : 7 The data not include the key Other"}));
   Strings pairs;
-  for (auto [key, value] : *row) pairs.push_back(key + "=" + value);
+  for (auto [key, value] : *row) pairs.push_back(key + "=" + std::string(value));
   EXPECT_EQ(pairs, (Strings{"ID=7", "Name=xyz"}));
+}
+
+TEST_F(CSVTableTest, RowsOutliveTheirTableAndChangeOnlyThemselves) {
+  std::shared_ptr<CSVDataObject> kept;
+  std::shared_ptr<CSVDataObject> sibling;
+  {
+    std::string text = "ID,Name\nan-identifier-longer-than-small,\"x \"\"y\"\"\"\nb,c\n";
+    auto table = CSVTable::CreateTableFrom("T", std::move(text));
+    ASSERT_NE(table, nullptr);
+    kept = (*table)["an-identifier-longer-than-small"];
+    sibling = (*table)["b"];
+  }
+  // The table is gone; its rows still read.
+  EXPECT_EQ(kept->ID(), "an-identifier-longer-than-small");
+  EXPECT_EQ(kept->GetValue("Name"), "x \"y\"");
+  CSVDataObject copy(*kept);
+  kept->SetValue("Name", "changed");
+  EXPECT_EQ(kept->GetValue("Name"), "changed");
+  EXPECT_EQ(kept->ID(), "an-identifier-longer-than-small");
+  EXPECT_EQ(copy.GetValue("Name"), "x \"y\"");
+  EXPECT_EQ(sibling->GetValue("Name"), "c");
+  EXPECT_EQ(kept->GetFormat(), "ID-Name-");
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "framework/core/CatchableEnumerator.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "framework/core/CatchableEnumerator.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "framework/core/Extensions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "framework/core/Exceptions.h"
+#include "framework/core/Extensions.h"
 #include "framework/core/VoGFHelper.h"
 #include "tests/framework/LogCapture.h"
 
@@ -30,18 +29,57 @@ struct IntCase {
 
 TEST(ExtensionsTest, IntTryParseAcceptsTheAnyStyleAndOnlyWholeValuesInRange) {
   const IntCase cases[] = {
-      {"1,000", true, 1000},   {"1.5", false, 0},       {"(5)", true, -5},         {" 12 ", true, 12},
-      {"\t9\n", true, 9},      {"+7", true, 7},         {"7-", true, -7},          {"7+", true, 7},
-      {"-\xC2\xA4" "5", true, -5}, {"\xC2\xA4 5", true, 5}, {"-\xC2\xA4 5", true, -5}, {"5\xC2\xA4", true, 5},
-      {"- 5", false, 0},       {"\xC2\xA4" "5\xC2\xA4", false, 0}, {"1e3", true, 1000}, {"1.5e1", true, 15},
-      {"1E+2", true, 100},     {"1e-1", false, 0},      {"2.000", true, 2},        {"5.", true, 5},
-      {"0.0", true, 0},        {"-0", true, 0},         {".5", false, 0},          {"1,,2", true, 12},
-      {"5,", true, 5},         {",5", false, 0},        {"1.00000000001", false, 0}, {"2147483647", true, 2147483647},
-      {"2147483648", false, 0}, {"-2147483648", true, INT32_MIN}, {"-2147483649", false, 0}, {"0e1000", true, 0},
-      {"1e1000", false, 0},    {"(5", false, 0},        {"5)", false, 0},          {"(-5)", false, 0},
-      {"( 5)", false, 0},      {"(5 )", true, -5},      {"", false, 0},            {" ", false, 0},
-      {"abc", false, 0},       {"12abc", false, 0},     {"0x10", false, 0},        {"1e", false, 0},
-      {std::string("5\0\0", 3), true, 5}, {std::string("5\0x", 3), false, 0}, {"$5", false, 0},
+      {"1,000", true, 1000},
+      {"1.5", false, 0},
+      {"(5)", true, -5},
+      {" 12 ", true, 12},
+      {"\t9\n", true, 9},
+      {"+7", true, 7},
+      {"7-", true, -7},
+      {"7+", true, 7},
+      {"-\xC2\xA4"
+       "5",
+       true, -5},
+      {"\xC2\xA4 5", true, 5},
+      {"-\xC2\xA4 5", true, -5},
+      {"5\xC2\xA4", true, 5},
+      {"- 5", false, 0},
+      {"\xC2\xA4"
+       "5\xC2\xA4",
+       false, 0},
+      {"1e3", true, 1000},
+      {"1.5e1", true, 15},
+      {"1E+2", true, 100},
+      {"1e-1", false, 0},
+      {"2.000", true, 2},
+      {"5.", true, 5},
+      {"0.0", true, 0},
+      {"-0", true, 0},
+      {".5", false, 0},
+      {"1,,2", true, 12},
+      {"5,", true, 5},
+      {",5", false, 0},
+      {"1.00000000001", false, 0},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"-2147483648", true, INT32_MIN},
+      {"-2147483649", false, 0},
+      {"0e1000", true, 0},
+      {"1e1000", false, 0},
+      {"(5", false, 0},
+      {"5)", false, 0},
+      {"(-5)", false, 0},
+      {"( 5)", false, 0},
+      {"(5 )", true, -5},
+      {"", false, 0},
+      {" ", false, 0},
+      {"abc", false, 0},
+      {"12abc", false, 0},
+      {"0x10", false, 0},
+      {"1e", false, 0},
+      {std::string("5\0\0", 3), true, 5},
+      {std::string("5\0x", 3), false, 0},
+      {"$5", false, 0},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -100,10 +138,22 @@ TEST(ExtensionsTest, FloatingTryParse) {
     double value;
   };
   const Case doubles[] = {
-      {"1,234.5", true, 1234.5},  {"(1.5)", true, -1.5},  {"1e-3", true, 0.001},   {" \xC2\xA4" "3.25 ", true, 3.25},
-      {"0.1", true, 0.1},         {".5", true, 0.5},      {"1e400", false, 0},     {"1e-400", true, 0},
-      {"4.9e-324", true, 4.9e-324}, {"123456789012345678901234567890", true, 1.2345678901234568e29},
-      {"abc", false, 0},          {"1.2.3", false, 0},    {"Infinity", true, HUGE_VAL}, {" -Infinity ", true, -HUGE_VAL},
+      {"1,234.5", true, 1234.5},
+      {"(1.5)", true, -1.5},
+      {"1e-3", true, 0.001},
+      {" \xC2\xA4"
+       "3.25 ",
+       true, 3.25},
+      {"0.1", true, 0.1},
+      {".5", true, 0.5},
+      {"1e400", false, 0},
+      {"1e-400", true, 0},
+      {"4.9e-324", true, 4.9e-324},
+      {"123456789012345678901234567890", true, 1.2345678901234568e29},
+      {"abc", false, 0},
+      {"1.2.3", false, 0},
+      {"Infinity", true, HUGE_VAL},
+      {" -Infinity ", true, -HUGE_VAL},
       {"infinity", false, 0},
   };
   for (const Case& c : doubles) {
@@ -217,12 +267,9 @@ TEST_F(LocalTimeTest, CustomPatterns) {
     const char* text;
   };
   const Case cases[] = {
-      {"yyyy-MM-dd HH:mm:ss ", "2024-03-05 07:08:09 "},
-      {"yy/M/d h:m:s tt", "24/3/5 7:8:9 AM"},
-      {"MMM ddd, dddd MMMM", "Mar Tue, Tuesday March"},
-      {"fff FFFFFFF f", "123 1234567 1"},
-      {"'yyyy' \\d \"MM\" yyyy", "yyyy d MM 2024"},
-      {"zzz K z", "+00:00 +00:00 +0"},
+      {"yyyy-MM-dd HH:mm:ss ", "2024-03-05 07:08:09 "}, {"yy/M/d h:m:s tt", "24/3/5 7:8:9 AM"},
+      {"MMM ddd, dddd MMMM", "Mar Tue, Tuesday March"}, {"fff FFFFFFF f", "123 1234567 1"},
+      {"'yyyy' \\d \"MM\" yyyy", "yyyy d MM 2024"},     {"zzz K z", "+00:00 +00:00 +0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -236,8 +283,8 @@ TEST_F(LocalTimeTest, CustomPatterns) {
 TEST_F(LocalTimeTest, SecondsSince1970RoundHalfToEven) {
   using std::chrono::milliseconds;
   using std::chrono::system_clock;
-  const std::pair<int64_t, int64_t> cases[] = {{500, 0},    {1500, 2},   {2500, 2}, {2501, 3},
-                                               {1499, 1},   {-500, 0},   {-1500, -2}, {0, 0}};
+  const std::pair<int64_t, int64_t> cases[] = {{500, 0},  {1500, 2}, {2500, 2},   {2501, 3},
+                                               {1499, 1}, {-500, 0}, {-1500, -2}, {0, 0}};
   for (auto [ms, seconds] : cases) {
     SCOPED_TRACE(ms);
     EXPECT_EQ(VoGFHelper::ToSecLong(system_clock::time_point(milliseconds(ms))), seconds);

@@ -1,5 +1,3 @@
-#include "framework/json/JsonObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/Exceptions.h"
+#include "framework/json/JsonObject.h"
 
 namespace {
 

@@ -41,8 +41,12 @@ TEST(LoomConcurrentTest, ProducersOnManyThreadsGetUniqueIdsAndEveryItemRunsOnce)
           ++runs[item];
         };
         switch (i % 3) {
-          case 0: ids[t].push_back(loom->QueueOnMainThread(action, 0)); break;
-          case 1: ids[t].push_back(loom->QueueOnMainThreadNextFrame(action)); break;
+          case 0:
+            ids[t].push_back(loom->QueueOnMainThread(action, 0));
+            break;
+          case 1:
+            ids[t].push_back(loom->QueueOnMainThreadNextFrame(action));
+            break;
           case 2:
             // A worker hands the item back to the main thread.
             loom->RunAsync([loom, action] { loom->QueueOnMainThread(action, 0.01f); });

@@ -1,5 +1,3 @@
-#include "framework/core/Loom.h"
-
 #include <gtest/gtest.h>
 
 #include <future>
@@ -11,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/time/Clock.h"
+#include "framework/core/Loom.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -84,9 +83,9 @@ TEST_F(LoomTest, CancelRemovesOnlyFromItsOwnQueueAndOnlyWhileQueued) {
   int keptNext = loom->QueueOnMainThreadNextFrame(Record("kept next"));
   loom->CancelQueueOnMainThreadByID(delayed);
   loom->CancelQueueOnMainThreadNextFrameByID(next);
-  loom->CancelQueueOnMainThreadByID(keptNext);           // the other queue's id: no effect
+  loom->CancelQueueOnMainThreadByID(keptNext);  // the other queue's id: no effect
   loom->CancelQueueOnMainThreadNextFrameByID(keptDelayed);
-  loom->CancelQueueOnMainThreadByID(9999);               // not queued: dropped
+  loom->CancelQueueOnMainThreadByID(9999);  // not queued: dropped
   Drain(2);
   EXPECT_EQ(ran, (std::vector<std::string>{"kept delayed", "kept next"}));
   loom->CancelQueueOnMainThreadByID(keptDelayed);  // already ran: changes nothing

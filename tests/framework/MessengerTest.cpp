@@ -1,5 +1,3 @@
-#include "framework/messenger/Messenger.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "framework/messenger/Messenger.h"
 #include "framework/messenger/MessengerHelper.h"
 #include "tests/framework/LogCapture.h"
 
@@ -147,17 +146,20 @@ struct SignatureCase {
 };
 
 const SignatureCase kSignatureCases[] = {
-    {"int then none", [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnInt)); },
+    {"int then none",
+     [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnInt)); },
      [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnEvent)); },
      "MsgCallback`1", "MsgCallback"},
-    {"none then three", [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnEvent)); },
+    {"none then three",
+     [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnEvent)); },
      [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnThree)); },
      "MsgCallback", "MsgCallback`3"},
     {"int then float",
      [](Listener& l) { Messenger::AddListener("CherryCountChanged", MsgCallback(&l, &Listener::OnInt)); },
-     [](Listener&) { Messenger::AddListener("CherryCountChanged", MsgCallback<float>([](float) {})); },
-     "MsgCallback`1", "MsgCallback`1"},
-    {"two then three", [](Listener&) { Messenger::AddListener("CherryCountChanged", MsgCallback<int, int>([](int, int) {})); },
+     [](Listener&) { Messenger::AddListener("CherryCountChanged", MsgCallback<float>([](float) {})); }, "MsgCallback`1",
+     "MsgCallback`1"},
+    {"two then three",
+     [](Listener&) { Messenger::AddListener("CherryCountChanged", MsgCallback<int, int>([](int, int) {})); },
      [](Listener&) { Messenger::AddListener("CherryCountChanged", MsgCallback<int, int, int>([](int, int, int) {})); },
      "MsgCallback`2", "MsgCallback`3"},
 };
@@ -179,9 +181,10 @@ TEST_F(MessengerTest, AddingAnotherSignatureRaisesAndAddsNothing) {
 
 TEST_F(MessengerTest, RemovingAnotherSignatureRaises) {
   Messenger::AddListener("CherryCountChanged", MsgCallback(&a, &Listener::OnInt));
-  EXPECT_EQ(ListenerError([&] { Messenger::RemoveListener("CherryCountChanged", MsgCallback(&a, &Listener::OnEvent)); }),
-            "Attempting to remove listener with inconsistent signature for event type CherryCountChanged. Current "
-            "listeners have type MsgCallback`1 and listener being removed has type MsgCallback");
+  EXPECT_EQ(
+      ListenerError([&] { Messenger::RemoveListener("CherryCountChanged", MsgCallback(&a, &Listener::OnEvent)); }),
+      "Attempting to remove listener with inconsistent signature for event type CherryCountChanged. Current "
+      "listeners have type MsgCallback`1 and listener being removed has type MsgCallback");
   Messenger::Broadcast("CherryCountChanged", 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"A:1"}));
 }
@@ -255,6 +258,29 @@ TEST_F(MessengerTest, DelegateRemovalTakesEveryOccurrence) {
   EXPECT_EQ(calls, (std::vector<std::string>{"B:5"}));
   Messenger::OnListenerRemovedAll("N");
   EXPECT_FALSE(Messenger::HasEntry("N"));
+}
+
+struct ListeningView : Gs::Component {
+  static inline int calls = 0;
+  int heard = 0;
+  void OnCherry(int change) {
+    ++calls;
+    heard += change;
+  }
+};
+
+TEST_F(MessengerTest, DestroyedViewsCountAsNoListener) {
+  auto* alive = Gs::GameObject::Create("Alive")->AddComponent<ListeningView>();
+  auto* gone = Gs::GameObject::Create("Gone")->AddComponent<ListeningView>();
+  Messenger::AddListener("CherryCountChanged", MsgCallback(alive, &ListeningView::OnCherry));
+  Messenger::AddListener("CherryCountChanged", MsgCallback(gone, &ListeningView::OnCherry));
+  Gs::Object::DestroyImmediate(gone->gameObject());  // without removing its listener
+  engine.Step();                                     // its memory is gone too
+  ListeningView::calls = 0;
+  Messenger::Broadcast("CherryCountChanged", 3);
+  EXPECT_EQ(ListeningView::calls, 1);
+  EXPECT_EQ(alive->heard, 3);
+  Messenger::RemoveListener("CherryCountChanged", MsgCallback(alive, &ListeningView::OnCherry));
 }
 
 TEST_F(MessengerTest, CleanupKeepsOnlyPermanentNames) {

@@ -1,10 +1,9 @@
-#include "framework/core/MonoSingleton.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "framework/core/MonoSingleton.h"
 #include "framework/core/TypeName.h"
 
 namespace {

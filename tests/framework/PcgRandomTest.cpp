@@ -1,5 +1,3 @@
-#include "framework/random/PcgRandom.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 
 #include "framework/core/Exceptions.h"
 #include "framework/random/Pcg32.h"
+#include "framework/random/PcgRandom.h"
 
 namespace {
 

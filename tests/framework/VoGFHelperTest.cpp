@@ -1,5 +1,3 @@
-#include "framework/core/VoGFHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -7,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "framework/core/VoGFHelper.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {

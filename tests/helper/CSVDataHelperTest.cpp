@@ -1,5 +1,3 @@
-#include "helper/csv/CSVDataHelper.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/BuiltInResources.h"
+#include "helper/csv/CSVDataHelper.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -29,7 +28,7 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Xor(std::vector<uint8_t>& data) {
+void Xor(std::span<uint8_t> data) {
   for (uint8_t& b : data) b ^= 0x5A;
 }
 
@@ -100,7 +99,8 @@ TEST_F(CSVDataHelperTest, EncipheredFilesNeedTheContentDecryption) {
   Xor(bytes);
   Write(dir / "Enc.csv", std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(helper->Load("Enc", dir.string(), true), nullptr);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Load err: no content decryption for " + (dir / "Enc.csv").string()}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"Load err: no content decryption for " + (dir / "Enc.csv").string()}));
   CSVDataHelper::SetContentDecryption(Xor);
   auto table = helper->Load("Enc", dir.string(), true);
   ASSERT_NE(table, nullptr);

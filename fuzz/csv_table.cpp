@@ -1,0 +1,63 @@
+// libFuzzer target: CSVTable::CreateTable on arbitrary text, then every
+// reading and writing operation on what it built, and the number readers on
+// the same bytes. Malformed tables may throw their named errors; anything
+// else escaping, or any memory fault, is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/log/Log.h"
+#include "framework/core/Exceptions.h"
+#include "framework/core/Extensions.h"
+#include "framework/csv/CSVTable.h"
+
+using VoGameFramework::Core::Extensions;
+using VoGameFramework::CSV::CSVTable;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    Gs::Debug::SetConsoleEcho(false);
+    return true;
+  }();
+  (void)quiet;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    if (auto table = CSVTable::CreateTable("fuzz", text)) {
+      std::string content = table->GetContent();
+      std::string dump = table->ToString();
+      CSVTable copy(*table);
+      for (const auto& row : *table) {
+        for (const auto& [key, value] : *row) {
+          (void)row->GetIntForKey(key, 0);
+          (void)row->GetDoubleForKey(key, 0);
+          (void)value;
+        }
+        (void)(*table)[row->ID()];
+        copy.DeleteDataObject(row->ID());
+      }
+      // A row's values copied out and changed in place.
+      if (table->DataObjDic().Count() > 0) {
+        const auto& first = *table->begin();
+        VoGameFramework::CSV::CSVDataObject own(*first);
+        for (const auto& [key, value] : own) first->SetValue(key, std::string(value) + "!");
+        (void)first->ToString();
+        (void)own.ToString();
+      }
+      // What GetContent wrote must read again without faults.
+      (void)CSVTable::CreateTable("again", content);
+    }
+  } catch (const VoGameFramework::Core::ArgumentException&) {
+  } catch (const VoGameFramework::Core::IndexOutOfRangeException&) {
+  }
+  (void)CSVTable::SplitLine(text);
+  int32_t i = 0;
+  int64_t l = 0;
+  float f = 0;
+  double d = 0;
+  (void)Extensions::IntTryParse(text, i);
+  (void)Extensions::LongTryParse(text, l);
+  (void)Extensions::FloatTryParse(text, f);
+  (void)Extensions::DoubleTryParse(text, d);
+  return 0;
+}
