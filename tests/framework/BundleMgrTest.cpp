@@ -322,7 +322,9 @@ TEST_F(BundleMgrTest, SubAssetsAndDisposingALoaderTwice) {
 }
 
 // Many groups reading at once on the pool, for the thread checker.
-TEST_F(BundleMgrTest, ConcurrentGroupsLoadTogether) {
+using BundleConcurrentTest = BundleMgrTest;
+
+TEST_F(BundleConcurrentTest, GroupsLoadTogether) {
   for (int i = 0; i < 12; ++i) {
     size_t b = pack.Bundle("g" + std::to_string(i) + "/x.ab");
     pack.Asset(b, "T", "text", "t" + std::to_string(i) + ".txt", std::string(20000 + i, static_cast<char>('a' + i)));
@@ -336,6 +338,17 @@ TEST_F(BundleMgrTest, ConcurrentGroupsLoadTogether) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text().size(), static_cast<size_t>(20000 + i));
   }
+}
+
+TEST_F(BundleConcurrentTest, RequestsDuringAReadShareIt) {
+  PackChain();
+  std::vector<std::string> reports;
+  for (int i = 0; i < 3; ++i) Pack("d", "d.ab", reports);
+  ASSERT_TRUE(Settle([&] { return reports.size() == 3; }));
+  Quiet();
+  EXPECT_EQ(reports, (std::vector<std::string>(3, "d/d.ab"))) << "each request reports once";
+  EXPECT_EQ(Mgr()->Groups().at("d")->Loaders().size(), 1u);
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace
