@@ -16,6 +16,12 @@
 #include "tests/addressables/PackFixture.h"
 #include "tests/framework/LogCapture.h"
 
+// libzip converts archive time stamps with mktime; with TZ unset glibc then
+// rewrites its time zone name on every call, under a lock of its own that the
+// thread checker cannot see. Archives opened on two loader threads at once
+// would otherwise read as a race inside the C library.
+extern "C" const char* __tsan_default_suppressions() { return "race:tzset_internal\n"; }
+
 namespace {
 
 using namespace VoGameFrameworkHelper;
