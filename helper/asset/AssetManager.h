@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "framework/bundle/ABDefine.h"
 #include "framework/bundle/AssetBundleMgr.h"

@@ -7,9 +7,12 @@
 #include <iterator>
 #include <system_error>
 
+#include "addressables/Addressables.h"
+#include "engine/bundle/TextAsset.h"
 #include "engine/log/Log.h"
 #include "framework/core/BuiltInResources.h"
 #include "framework/core/MemoryHints.h"
+#include "helper/asset/AssetManager.h"
 
 namespace VoGameFrameworkHelper {
 
@@ -194,6 +197,65 @@ std::shared_ptr<CSVTable> CSVDataHelper::LoadFromResources(std::string_view file
     return nullptr;
   }
   return CSVTable::CreateTable(name, DecodeUtf8(*bytes));
+}
+
+std::shared_ptr<CSVTable> CSVDataHelper::LoadFromAssetBundle(const std::string& fileName, const std::string& bundleName,
+                                                             const std::string& objectName, bool ifCache) {
+  std::shared_ptr<Gs::TextAsset> text =
+      AssetManager::Instance()->LoadObject<Gs::TextAsset>(fileName, bundleName, objectName, ifCache, suffixCSV);
+  if (!text) return nullptr;
+  try {
+    return CSVTable::CreateTable(fileName + "/" + bundleName + "/" + objectName, DecodeUtf8(text->text()));
+  } catch (const std::exception& e) {
+    // A bad table in a bundle must not take its caller down.
+    Gs::Debug::LogError(e.what());
+    return nullptr;
+  }
+}
+
+namespace {
+
+using Gs::AddressableAssets::Addressables;
+using Gs::AddressableAssets::AsyncOperationHandle;
+using Gs::AddressableAssets::AsyncOperationStatus;
+
+class CsvFromAddressable final : public Gs::AddressableAssets::TypedOperation<std::shared_ptr<CSVTable>> {
+ public:
+  explicit CsvFromAddressable(std::string address)
+      : fileName(std::move(address)), text(Addressables::LoadAssetAsync<Gs::TextAsset>(fileName)) {}
+  void Step(bool blocking) override {
+    if (blocking) text.WaitForCompletion();
+    if (!text.IsDone()) return;
+    if (text.Status() == AsyncOperationStatus::Failed) {
+      std::string why = text.OperationException();
+      Addressables::Release(text);
+      return Fail(why);
+    }
+    std::string parseError;
+    try {
+      result = CSVTable::CreateTable(fileName, CSVDataHelper::DecodeUtf8(text.Result()->text()));
+    } catch (const std::exception& e) {
+      parseError = e.what();
+    }
+    Addressables::Release(text);
+    if (!parseError.empty()) return Fail(parseError);
+    Succeed();
+  }
+  void OnRelease() override {
+    if (text.IsValid()) Addressables::Release(text);
+  }
+
+ private:
+  std::string fileName;
+  AsyncOperationHandle<std::shared_ptr<Gs::TextAsset>> text;
+};
+
+}  // namespace
+
+AsyncOperationHandle<std::shared_ptr<CSVTable>> CSVDataHelper::LoadFromAddressable(const std::string& fileName) {
+  auto op = std::make_shared<CsvFromAddressable>(fileName);
+  Addressables::StartOperation(op);
+  return AsyncOperationHandle<std::shared_ptr<CSVTable>>(op);
 }
 
 }  // namespace VoGameFrameworkHelper

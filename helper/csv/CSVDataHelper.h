@@ -4,6 +4,10 @@
 // Loading never caches. Runs on the calling thread (the main thread, as a
 // singleton); holds no locks.
 //
+// Tables also come from the content bundles (LoadFromAssetBundle, through
+// the asset manager) and from the addressable asset system
+// (LoadFromAddressable, an operation that completes with the table).
+//
 // File text is decoded as UTF-8: a leading byte-order mark is dropped and
 // invalid bytes read as U+FFFD. Enciphered files need the content decryption
 // of the bundle layer, which installs it with SetContentDecryption.
@@ -16,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "addressables/AsyncOperation.h"
 #include "framework/core/MonoSingleton.h"
 #include "framework/csv/CSVTable.h"
 
@@ -48,6 +53,17 @@ class CSVDataHelper : public VoGameFramework::Core::MonoSingleton<CSVDataHelper>
   // The text asset fileName/tableName of the built-in resources, named so.
   // A missing asset logs "Load err" followed by the name.
   std::shared_ptr<CSVTable> LoadFromResources(std::string_view fileName, std::string_view tableName);
+
+  // The text asset objectName (".csv") of the content bundle
+  // fileName/bundleName.ab, named fileName/bundleName/objectName. A missing
+  // asset is logged by the bundle layer; a malformed table logs its error's
+  // message; both give nothing.
+  std::shared_ptr<CSVTable> LoadFromAssetBundle(const std::string& fileName, const std::string& bundleName,
+                                                const std::string& objectName, bool ifCache);
+  // An operation: loads the text asset at the address fileName, parses it
+  // (named fileName), releases the asset and completes with the table. A load
+  // failure or a malformed table fails it with that error.
+  Gs::AddressableAssets::AsyncOperationHandle<std::shared_ptr<CSVTable>> LoadFromAddressable(const std::string& fileName);
 
   // The content decryption used by Load (set by the bundle layer).
   static void SetContentDecryption(Decryption decryption);

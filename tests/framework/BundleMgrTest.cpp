@@ -15,6 +15,12 @@
 #include "tests/addressables/PackFixture.h"
 #include "tests/framework/LogCapture.h"
 
+// libzip converts archive time stamps with mktime; with TZ unset glibc then
+// rewrites its time zone name on every call, under a lock of its own that the
+// thread checker cannot see. Archives opened on two loader threads at once
+// would otherwise read as a race inside the C library.
+extern "C" const char* __tsan_default_suppressions() { return "race:tzset_internal\n"; }
+
 namespace {
 
 using namespace VoGameFramework::AssetHelper;
@@ -322,7 +328,9 @@ TEST_F(BundleMgrTest, SubAssetsAndDisposingALoaderTwice) {
 }
 
 // Many groups reading at once on the pool, for the thread checker.
-TEST_F(BundleMgrTest, ConcurrentGroupsLoadTogether) {
+using BundleConcurrentTest = BundleMgrTest;
+
+TEST_F(BundleConcurrentTest, GroupsLoadTogether) {
   for (int i = 0; i < 12; ++i) {
     size_t b = pack.Bundle("g" + std::to_string(i) + "/x.ab");
     pack.Asset(b, "T", "text", "t" + std::to_string(i) + ".txt", std::string(20000 + i, static_cast<char>('a' + i)));
@@ -336,6 +344,17 @@ TEST_F(BundleMgrTest, ConcurrentGroupsLoadTogether) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->text().size(), static_cast<size_t>(20000 + i));
   }
+}
+
+TEST_F(BundleConcurrentTest, RequestsDuringAReadShareIt) {
+  PackChain();
+  std::vector<std::string> reports;
+  for (int i = 0; i < 3; ++i) Pack("d", "d.ab", reports);
+  ASSERT_TRUE(Settle([&] { return reports.size() == 3; }));
+  Quiet();
+  EXPECT_EQ(reports, (std::vector<std::string>(3, "d/d.ab"))) << "each request reports once";
+  EXPECT_EQ(Mgr()->Groups().at("d")->Loaders().size(), 1u);
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace
