@@ -1,5 +1,6 @@
 #include "helper/asset/AssetManager.h"
 
+#include "engine/bundle/BundleScramble.h"
 #include "engine/render/Texture.h"
 #include "framework/bundle/ABInfo.h"
 #include "framework/bundle/PathTools.h"
@@ -15,7 +16,7 @@ using VoGameFramework::AssetHelper::SingleABLoader;
 void AssetManager::Init() {
   ABInfo::Instance();
   // Enciphered CSV files use the bundles' whole-file descrambling.
-  CSVDataHelper::SetContentDecryption([](std::vector<uint8_t>& data) { PathTools::DecryptFull(data); });
+  CSVDataHelper::SetContentDecryption([](std::span<uint8_t> data) { Gs::BundleScramble::ApplyFull(data); });
 }
 
 void AssetManager::LoadAssetBundle(const std::string& fileName, const std::string& bundleName,
