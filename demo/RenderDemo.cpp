@@ -1,6 +1,9 @@
-// The engine demo: builds a small scene of every kind of UI drawing, steps
-// it headless with a fixed clock and writes PNG screenshots, so the drawing
-// can be checked on a machine without a display.
+// The engine demo: builds a small scene of every kind of UI drawing (sprites,
+// a rotated stick, text in three scripts, meshes and fills, the game's ring
+// sector image, a skeletal hero walking beside the same hero kicking,
+// particles, buttons, a scroll view, a faded group), steps it headless with a
+// fixed clock and writes PNG screenshots, so the drawing can be checked on a
+// machine without a display.
 //
 //   render_demo [output.png]        full 1125 x 2436 picture (and a half-size one beside it)
 //   render_demo --window            the same scene in a window, until it is closed
