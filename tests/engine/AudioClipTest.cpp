@@ -244,7 +244,7 @@ TEST(AudioClipTest, DecodesWavSampleFormats) {
   Engine engine;
   struct Case {
     const char* label;
-    WavSpec spec;
+    WavSpec wav;
     std::vector<uint8_t> bytes;
     std::vector<int16_t> expected;
   };
@@ -263,13 +263,13 @@ TEST(AudioClipTest, DecodesWavSampleFormats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto clip = AudioClip::LoadFromMemory(c.label, MakeWav(c.spec, c.bytes));
+    auto clip = AudioClip::LoadFromMemory(c.label, MakeWav(c.wav, c.bytes));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name, c.label);
-    EXPECT_EQ(clip->channels(), c.spec.channels);
-    EXPECT_EQ(clip->frequency(), static_cast<int>(c.spec.rate));
+    EXPECT_EQ(clip->channels(), c.wav.channels);
+    EXPECT_EQ(clip->frequency(), static_cast<int>(c.wav.rate));
     EXPECT_EQ(clip->data(), c.expected);
-    EXPECT_EQ(clip->samples(), static_cast<int>(c.expected.size()) / c.spec.channels);
+    EXPECT_EQ(clip->samples(), static_cast<int>(c.expected.size()) / c.wav.channels);
   }
 }
 

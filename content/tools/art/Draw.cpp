@@ -166,23 +166,23 @@ void FillCloud(cairo_t* cr, double cx, double baseY, double width, double height
 // ---------------------------------------------------------------------------
 // [SECTION] Silhouettes
 // ---------------------------------------------------------------------------
-std::vector<double> RidgeProfile(int width, const RidgeSpec& spec) {
-  Rng rng(spec.seed);
+std::vector<double> RidgeProfile(int width, const RidgeSpec& ridge) {
+  Rng rng(ridge.seed);
   std::vector<double> h(static_cast<size_t>(width) + 1, 0.0);
   struct Wave {
     double cycles, phase, amp;
   };
   std::vector<Wave> waves;
   double amp = 1.0, total = 0;
-  int cycles = std::max(1, spec.minCycles);
-  for (int o = 0; o < spec.octaves; ++o) {
+  int cycles = std::max(1, ridge.minCycles);
+  for (int o = 0; o < ridge.octaves; ++o) {
     // Two waves per octave with slightly different whole-number frequencies keep it organic.
     for (int k = 0; k < 2; ++k) {
       int c = cycles + k * std::max(1, cycles / 2) + rng.Int(0, 1);
       waves.push_back({static_cast<double>(c), rng.Range(0, 2 * kPi), amp * rng.Range(0.6, 1.0)});
       total += waves.back().amp;
     }
-    amp *= spec.roughness;
+    amp *= ridge.roughness;
     cycles *= 2;
   }
   for (int x = 0; x <= width; ++x) {
@@ -190,12 +190,12 @@ std::vector<double> RidgeProfile(int width, const RidgeSpec& spec) {
     double v = 0;
     for (const auto& w : waves) v += w.amp * std::sin(2 * kPi * w.cycles * t + w.phase);
     v /= total;  // about [-1, 1]
-    if (spec.sharpness > 0) {
+    if (ridge.sharpness > 0) {
       // Fold towards peaks: 1 - |sin| style ridges, blended in.
       double peaked = 1.0 - 2.0 * std::fabs(v);
-      v = v * (1 - spec.sharpness) - peaked * spec.sharpness * 0.6;
+      v = v * (1 - ridge.sharpness) - peaked * ridge.sharpness * 0.6;
     }
-    h[static_cast<size_t>(x)] = spec.baseHeight + v * spec.amplitude;
+    h[static_cast<size_t>(x)] = ridge.baseHeight + v * ridge.amplitude;
   }
   return h;
 }

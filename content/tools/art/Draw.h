@@ -87,7 +87,7 @@ struct RidgeSpec {
   double sharpness = 0;      // 0 smooth hills, 1 pointed peaks
   uint64_t seed = 1;
 };
-std::vector<double> RidgeProfile(int width, const RidgeSpec& spec);
+std::vector<double> RidgeProfile(int width, const RidgeSpec& ridge);
 // Fills the area under the profile down to `bottomY`.
 void RidgePath(cairo_t* cr, const std::vector<double>& heights, double x0, double baseY, double bottomY);
 

@@ -129,8 +129,8 @@ void HazeBand(cairo_t* cr, double y0, double y1, double width, Color c) {
   cairo_restore(cr);
 }
 
-void Ridge(cairo_t* cr, double width, double baseY, double bottomY, const RidgeSpec& spec, Color c) {
-  auto prof = RidgeProfile(static_cast<int>(std::lround(width)), spec);
+void Ridge(cairo_t* cr, double width, double baseY, double bottomY, const RidgeSpec& ridge, Color c) {
+  auto prof = RidgeProfile(static_cast<int>(std::lround(width)), ridge);
   RidgePath(cr, prof, 0, baseY, bottomY);
   SetColor(cr, c);
   cairo_fill(cr);

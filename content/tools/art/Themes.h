@@ -74,8 +74,8 @@ void Clouds(cairo_t* cr, uint64_t seed, int count, double yMin, double yMax, dou
 void Birds(cairo_t* cr, uint64_t seed, int count, double x0, double y0, double x1, double y1, Color c);
 // A horizontal band fading from transparent (top) to `c` (bottom): distance haze.
 void HazeBand(cairo_t* cr, double y0, double y1, double width, Color c);
-// A filled ridge across `width`, its profile from `spec`, based at baseY.
-void Ridge(cairo_t* cr, double width, double baseY, double bottomY, const RidgeSpec& spec, Color c);
+// A filled ridge across `width`, its profile from `ridge`, based at baseY.
+void Ridge(cairo_t* cr, double width, double baseY, double bottomY, const RidgeSpec& ridge, Color c);
 // Runs `draw(x)` at x and at x +- kFgW, so shapes crossing a strip's edge wrap.
 void Tiled(double x, const std::function<void(double)>& draw);
 
