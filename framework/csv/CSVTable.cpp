@@ -210,22 +210,14 @@ std::vector<std::string> CSVTable::SplitLine(std::string_view tmpLine) {
 
 namespace {
 
-// Removes every carriage return, moving the rest down in place.
-void RemoveCarriageReturns(std::string& text) {
-  char* const begin = text.data();
-  char* const end = begin + text.size();
-  char* cr = static_cast<char*>(std::memchr(begin, '\r', text.size()));
-  if (!cr) return;
-  char* to = cr;
-  const char* from = cr + 1;
-  while (from < end) {
-    const char* next = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(end - from)));
-    if (!next) next = end;
-    std::memmove(to, from, static_cast<size_t>(next - from));
-    to += next - from;
-    from = next + 1;
+// Removes every carriage return from text[0, length), moving the rest down;
+// returns the new length.
+size_t RemoveCarriageReturns(char* text, size_t length) {
+  size_t out = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != '\r') text[out++] = text[i];
   }
-  text.resize(static_cast<size_t>(to - begin));
+  return out;
 }
 
 }  // namespace
@@ -251,8 +243,6 @@ struct CSVTable::RowBlock {
 std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::string content) {
   auto block = std::make_shared<RowBlock>();
   block->text = std::move(content);
-  // Carriage returns go first, anywhere in the text.
-  RemoveCarriageReturns(block->text);
   char* const base = block->text.data();
   const size_t size = block->text.size();
   if (size > UINT32_MAX) {  // values are kept as 32-bit offsets into the text
@@ -260,14 +250,20 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
     return nullptr;
   }
 
-  // The next non-empty line at or after `at`; an empty view at the end.
+  // The next non-empty line at or after `at`, its carriage returns removed
+  // (moving the rest of the line down); an empty view at the end. Removing
+  // them line by line is the same as removing them from the whole text first,
+  // and spares moving all of it.
   auto nextLine = [&](size_t& at) -> std::string_view {
     while (at < size) {
       const void* found = std::memchr(base + at, '\n', size - at);
       size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - base) : size;
       size_t start = at;
       at = stop + 1;
-      if (stop > start) return std::string_view(base + start, stop - start);
+      size_t end = stop;
+      if (end > start && base[end - 1] == '\r') --end;  // the usual CRLF
+      if (std::memchr(base + start, '\r', end - start)) end = start + RemoveCarriageReturns(base + start, end - start);
+      if (end > start) return std::string_view(base + start, end - start);
     }
     return {};
   };
@@ -275,8 +271,20 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   const std::string_view headerLine = nextLine(cursor);
   const size_t firstRow = cursor;
   {
-    size_t probe = cursor;
-    if (nextLine(probe).empty() || nextLine(probe).empty()) {
+    // Two more non-empty lines? Looked for without touching them.
+    int more = 0;
+    for (size_t at = cursor; at < size && more < 2;) {
+      const void* found = std::memchr(base + at, '\n', size - at);
+      size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - base) : size;
+      for (size_t i = at; i < stop; ++i) {
+        if (base[i] != '\r') {
+          ++more;
+          break;
+        }
+      }
+      at = stop + 1;
+    }
+    if (more < 2) {
       Gs::Debug::LogError("CreateTable err");
       return nullptr;
     }

@@ -80,6 +80,8 @@ TEST_F(CSVTableTest, CreateTableNeedsThreeNonEmptyLines) {
       {"ID,Name\n\n\n1,a\n\n", false, {}},
       {"ID,Name\n1,a\n2,b", true, {"1", "2"}},
       {"\r\nID,Name\r\n1,a\r\n\r\n2,b\r\n", true, {"1", "2"}},
+      {"ID,Name\r\r\n\r1\r,\ra\r\n2,b", true, {"1", "2"}},  // carriage returns go anywhere
+      {"ID,Name\n\r\n1,a\n\r", false, {}},                  // a line of them only is empty
       {"ID,Name\n1,a\n ,  , \n,,\n2,b", true, {"1", "2"}},  // lines of commas and spaces are skipped
       {"ID,Name\n1,a\n \t,\n", true, {"1", ""}},            // a tab is not a space
   };
@@ -117,8 +119,7 @@ TEST_F(CSVTableTest, KeysAndValuesAreTrimmedButTheHeaderIsKeptAsWritten) {
 }
 
 TEST_F(CSVTableTest, QuotedFieldsReadBackWhole) {
-  auto table = CSVTable::CreateTable(
-      "T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
+  auto table = CSVTable::CreateTable("T", "ID,Text,End\n1,\"a, \"\"b\"\" c\",x\n2,y,\"tail, \"\"quoted\"\"\"\n");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ((*table)["1"]->GetValue("Text"), "a, \"b\" c");
   EXPECT_EQ((*table)["1"]->GetValue("End"), "x");
