@@ -6,19 +6,18 @@
 
 namespace UIAdapter {
 
-namespace {
 namespace AA = Gs::AddressableAssets;
 
-// The runtime forgets its instances when it goes; asking for it then would make a new one.
-bool RuntimeAlive() { return Gs::Object::FindObjectOfType<AA::AddressablesRuntime>(true) != nullptr; }
-}  // namespace
+bool AddressableRuntimeAlive() {
+  return Gs::Engine::Current() && Gs::Object::FindObjectOfType<AA::AddressablesRuntime>(true) != nullptr;
+}
 
 void AddressableInstanceSelfCleanup::OnDestroy() {
-  if (RuntimeAlive()) AA::Addressables::ReleaseInstance(gameObject());
+  if (AddressableRuntimeAlive()) AA::Addressables::ReleaseInstance(gameObject());
 }
 
 void AddressableHandleSelfCleanup::OnDestroy() {
-  if (RuntimeAlive()) AA::Addressables::Release(gameObject());
+  if (AddressableRuntimeAlive()) AA::Addressables::Release(gameObject());
 }
 
 }  // namespace UIAdapter

@@ -12,6 +12,11 @@
 
 namespace UIAdapter {
 
+// True while the current engine's addressable system is up. Destroy hooks
+// ask first: while the engine tears down, the system may have gone already,
+// and reaching it again would make a new one.
+bool AddressableRuntimeAlive();
+
 class AddressableInstanceSelfCleanup final : public Gs::Component {
  protected:
   void OnDestroy() override;
