@@ -1,4 +1,5 @@
-// Application: where the program keeps its files, and which platform it runs on.
+// Application: where the program keeps its files, which platform it runs on
+// and the language its user reads.
 //
 // The data folder holds everything the program writes for the player (the
 // preference database, migrated files). On desktop it is
@@ -9,7 +10,10 @@
 // Threading: every function may be called from any thread.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/platform/SystemLanguage.h"
 
 namespace Gs {
 
@@ -45,6 +49,11 @@ class Application {
   static uint64_t DataDirGeneration();
 
   static RuntimePlatform platform();
+
+  // The user's language (see SystemLanguage.h for how it is read).
+  static SystemLanguage systemLanguage();
+  // Replaces the platform's answer from now on; nullopt restores it.
+  static void SetSystemLanguageOverride(std::optional<SystemLanguage> language);
 
   // The application's package identifier (the name of its private folder on
   // phones). A setting; "com.gapstride.game" unless told otherwise.
