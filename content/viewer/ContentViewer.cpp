@@ -14,7 +14,7 @@
 //   atlas_<Atlas>.png   every sprite of every atlas, at native size or fitted
 //   backgrounds.png     the nine themes: BgView as its view shows theme n, the foreground strip
 //   home.png            the start-up tree (windows, background, home, curve root) in four states
-//   heroes.png          the 26 heroes, idle and mid-stride, drawn by FigureGraphic with their skins
+//   heroes.png          the 26 heroes, idle and in stride, drawn by FigureGraphic with their skins
 //   animations.png      frames of every figure animation, the hand bone marked
 //   curves.png          the curves of CurveRoot, plotted
 //   texts.png           every language key in the three tables, in the packed font
@@ -375,7 +375,7 @@ bool Viewer::AtlasSheets() {
 
 bool Viewer::BackgroundSheet() {
   const float k = 0.3f, cellW = kRefW * k, cellH = kRefH * k, gap = 40;
-  Sheet s = Begin("BgView themes 1-9 with their decorations, and the foreground strip Fg_n", 3 * cellW + 2 * gap + 48,
+  Sheet s = Begin("BgView, themes 1-9, with Fg_n below", 3 * cellW + 2 * gap + 48,
                   3 * (cellH + 50) + 2 * gap + 90);
   auto fgAtlas = AssetManager::Instance()->LoadObject<SpriteAtlas>("spriteatlas", "spriteatlas", "GameFgAtlas", false,
                                                                    ".spriteatlas");
@@ -460,18 +460,17 @@ bool Viewer::HomeSheet() {
 }
 
 bool Viewer::HeroSheet() {
-  const int columns = 7;
-  const float cellW = 340, cellH = 330, gap = 12;
-  Sheet s = Begin("The 26 heroes (skins juese_1..juese_26): \"1idle\" and \"4walk\" mid-stride",
-                  48 + columns * (cellW + gap), 90 + 4 * (cellH + gap));
+  const int columns = 6;
+  const float cellW = 380, cellH = 380, gap = 12;
+  Sheet s = Begin("The 26 heroes by skin: \"1idle\" and \"4walk\" in stride",
+                  48 + columns * (cellW + gap), 90 + static_cast<float>((26 + columns - 1) / columns) * (cellH + gap));
   for (int hero = 1; hero <= 26; ++hero) {
     const float x = 24 + static_cast<float>((hero - 1) % columns) * (cellW + gap);
     const float y = 90 + static_cast<float>((hero - 1) / columns) * (cellH + gap);
     Fill(Node(s.t(), "Cell", x, y, cellW, cellH), kCellBg);
-    FigureGraphic* idle = Hero(s.t(), hero, "1idle", 0.3f, x + cellW * 0.28f, y + cellH - 46, 0.62f);
+    FigureGraphic* idle = Hero(s.t(), hero, "1idle", 0.3f, x + cellW * 0.28f, y + cellH - 50, 0.95f);
     if (!idle) continue;
-    const FigureAnimation* walk = idle->figureData->FindAnimation("4walk");
-    Hero(s.t(), hero, "4walk", walk ? walk->duration * 0.25f : 0, x + cellW * 0.72f, y + cellH - 46, 0.62f);
+    Hero(s.t(), hero, "4walk", 0, x + cellW * 0.72f, y + cellH - 50, 0.95f);
     Label(s.t(), "juese_" + std::to_string(hero), x + 8, y + cellH - 38, cellW - 16, 32, 22, kInk, "UpperCenter");
   }
   return Write(s, "heroes.png");
@@ -486,7 +485,7 @@ bool Viewer::AnimationSheet() {
       "components": [{"type": "Image", "color": "#ff283c", "raycastTarget": false},
                      {"type": "BoneFollower", "figureGraphic": "..", "bone": "juese1", "followBoneRotation": false}]})");
   const float cellW = 240, cellH = 300, gap = 10, labelW = 200;
-  Sheet s = Begin("Animations of hero juese_1: 8 frames from start to end; red dot = BoneFollower on bone juese1",
+  Sheet s = Begin("Animations of juese_1, 8 frames each; red dot: a BoneFollower on the hand bone juese1",
                   48 + labelW + frames * (cellW + gap), 90 + 7 * (cellH + gap));
   for (int row = 0; row < 7; ++row) {
     const float y = 90 + static_cast<float>(row) * (cellH + gap);
@@ -503,7 +502,7 @@ bool Viewer::AnimationSheet() {
       const float x = 24 + labelW + static_cast<float>(f) * (cellW + gap);
       Fill(Node(s.t(), "Cell", x, y, cellW, cellH), kCellBg);
       const float t = anim->duration * static_cast<float>(f) / static_cast<float>(frames - 1);
-      FigureGraphic* figure = Hero(s.t(), hero, animations[row], t, x + cellW / 2, y + cellH - 40, 0.7f);
+      FigureGraphic* figure = Hero(s.t(), hero, animations[row], t, x + cellW / 2, y + cellH - 40, 1.0f);
       if (!figure) continue;
       // The hand bone, followed through the template types as a run view follows it.
       std::string error;
