@@ -18,7 +18,13 @@ std::string Demangle(const std::type_info& type) {
 TemplateReferences::TemplateReferences(const std::string& name, GameObject& go) : templateName(name), owner(go) {}
 
 Transform* TemplateReferences::Resolve(std::string_view path) {
-  Transform* node = path.empty() ? owner.transform() : owner.transform()->Find(path);
+  Transform* node = owner.transform();
+  std::string_view rest = path;
+  while (node && (rest == ".." || rest.starts_with("../"))) {
+    node = node->parent();
+    rest.remove_prefix(rest.size() == 2 ? 2 : 3);
+  }
+  if (node && !rest.empty()) node = node->Find(rest);
   if (!node) Missing(path, nullptr);
   return node;
 }

@@ -13,7 +13,9 @@
 //   };
 //
 // Paths are relative to the view's own object, as Transform::Find reads them
-// (inactive children included); "" is the object itself. A path the template
+// (inactive children included); "" is the object itself, and each leading
+// "../" climbs to the parent first ("../Hero/Figure" is a sibling's child),
+// for parts that name a node outside their own subtree. A path the template
 // lacks, or a node without the asked component, is a load error naming the
 // template and the path. Main thread only.
 #pragma once

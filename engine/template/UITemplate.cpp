@@ -50,6 +50,7 @@ void ReadNode(const Json& j, TemplateNode& node, const std::string& parentPath, 
     node.name = it->get<std::string>();
   }
   const std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+  if (depth > 0 && j.contains("view")) throw TemplateError(path + ": only the root may name a \"view\"");
   auto field = [&](const char* key) -> const Json* {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
@@ -101,6 +102,22 @@ void ReadNode(const Json& j, TemplateNode& node, const std::string& parentPath, 
   }
 }
 
+// The root's "view": a type name, or a component object with its "type".
+std::optional<TemplateComponent> ReadView(const Json& doc) {
+  auto it = doc.find("view");
+  if (it == doc.end()) return std::nullopt;
+  if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    return TemplateComponent{it->get<std::string>(), std::make_shared<const Json>(Json{{"type", *it}})};
+  }
+  if (it->is_object()) {
+    auto type = it->find("type");
+    if (type != it->end() && type->is_string() && !type->get_ref<const std::string&>().empty()) {
+      return TemplateComponent{type->get<std::string>(), std::make_shared<const Json>(*it)};
+    }
+  }
+  throw TemplateError("\"view\" must be a type name or a component with a \"type\"");
+}
+
 void ApplyNode(const TemplateNode& node, GameObject& go) {
   go.tag = node.tag;
   go.layer = node.layer;
@@ -114,19 +131,19 @@ void ApplyNode(const TemplateNode& node, GameObject& go) {
   t->SetLocalEulerAngles(node.localEulerAngles);
 }
 
-void AddComponents(const std::string& templateName, const TemplateNode& node, GameObject& go, const std::string& path) {
-  for (const TemplateComponent& c : node.components) {
-    ComponentRegistry::Factory factory = ComponentRegistry::Find(c.type);
-    const std::string where = "UI template \"" + templateName + "\": component \"" + c.type + "\" on \"" + path + "\"";
-    if (!factory) throw TemplateError(where + " is not a registered component type");
-    try {
-      if (!factory(go, *c.properties)) throw TemplateError("no component made");
-    } catch (const TemplateError& e) {
-      throw TemplateError(where + ": " + e.what());
-    } catch (const std::exception& e) {
-      throw TemplateError(where + ": " + e.what());
-    }
+void AddComponent(const std::string& templateName, const TemplateComponent& c, GameObject& go, const std::string& path) {
+  ComponentRegistry::Factory factory = ComponentRegistry::Find(c.type);
+  const std::string where = "UI template \"" + templateName + "\": component \"" + c.type + "\" on \"" + path + "\"";
+  if (!factory) throw TemplateError(where + " is not a registered component type");
+  try {
+    if (!factory(go, *c.properties)) throw TemplateError("no component made");
+  } catch (const std::exception& e) {
+    throw TemplateError(where + ": " + e.what());
   }
+}
+
+void AddComponents(const std::string& templateName, const TemplateNode& node, GameObject& go, const std::string& path) {
+  for (const TemplateComponent& c : node.components) AddComponent(templateName, c, go, path);
 }
 
 // Builds `node`'s children under `go`, depth-first in sibling order.
@@ -175,16 +192,26 @@ std::shared_ptr<UITemplate> UITemplate::Parse(std::string name, std::string_view
     return nullptr;
   }
   TemplateNode root;
+  std::optional<TemplateComponent> view;
   try {
     ReadNode(doc, root, "", 0);
+    view = ReadView(doc);
   } catch (const std::exception& e) {
     if (error) *error = "UI template \"" + name + "\": " + e.what();
     return nullptr;
   }
-  return std::make_shared<UITemplate>(std::move(name), std::move(root));
+  auto t = std::make_shared<UITemplate>(std::move(name), std::move(root));
+  t->SetView(std::move(view));
+  return t;
 }
 
-GameObject* UITemplate::Instantiate(Transform* parent, std::string* error) const {
+GameObject* UITemplate::Instantiate(Transform* parent, std::string* error) const { return Build(parent, error, true); }
+
+GameObject* UITemplate::InstantiateWithoutView(Transform* parent, std::string* error) const {
+  return Build(parent, error, false);
+}
+
+GameObject* UITemplate::Build(Transform* parent, std::string* error, bool withView) const {
   GameObject* root = GameObject::Create(rootNode.name, parent);
   root->SetActive(false);
   std::vector<std::string> errors;
@@ -192,6 +219,7 @@ GameObject* UITemplate::Instantiate(Transform* parent, std::string* error) const
     ApplyNode(rootNode, *root);
     AddComponents(templateName, rootNode, *root, rootNode.name);
     BuildChildren(templateName, rootNode, *root, rootNode.name);
+    if (withView && viewComponent) AddComponent(templateName, *viewComponent, *root, rootNode.name);
     BindReferences(templateName, *root, errors);
   } catch (const std::exception& e) {
     errors.insert(errors.begin(), e.what());

@@ -11,6 +11,13 @@
 // The template file is its root node. Vectors may also be written as
 // {"x": .., "y": .., "z": ..}. Components are made by ComponentRegistry.
 //
+// The root may name the template's view, the component that drives it:
+//   "view": "HomeView"   or   "view": {"type": "HomeView", ...its properties}
+// The view is kept apart from "components" so that the node tree and its
+// engine components can be built without the code that owns the view (a
+// content viewer, a test of the content): Instantiate attaches it, and
+// InstantiateWithoutView leaves it out. Only the root may name a view.
+//
 // Instantiation order, chosen so that every hook sees the whole tree:
 //   1. the root object is created under `parent` (or at the scene root) and
 //      deactivated before it has any component;
@@ -18,6 +25,8 @@
 //      rect fields, own active flag, then the components in listed order,
 //      each with its properties applied. No hook runs, the root being
 //      inactive;
+//      The view, when attached, is added to the root last, once the whole
+//      tree exists, like any other component of the registry;
 //   3. every component that is a TemplateView has its references filled
 //      (tree order, components in order);
 //   4. the root takes its own active flag: where the parent is active,
@@ -31,6 +40,7 @@
 #pragma once
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,14 +85,22 @@ class UITemplate {
 
   const std::string& name() const { return templateName; }
   const TemplateNode& root() const { return rootNode; }
+  // The view the root names, or nullptr.
+  const TemplateComponent* view() const { return viewComponent ? &*viewComponent : nullptr; }
+  void SetView(std::optional<TemplateComponent> viewEntry) { viewComponent = std::move(viewEntry); }
 
-  // Builds the tree (see the order above); nullptr on a load error, which is
-  // logged and also handed back in `error` when given.
+  // Builds the tree (see the order above) with its view; nullptr on a load
+  // error, which is logged and also handed back in `error` when given. A
+  // view type the registry lacks is a load error like any other component.
   GameObject* Instantiate(Transform* parent = nullptr, std::string* error = nullptr) const;
+  // The same without the view: the node tree and its own components only.
+  GameObject* InstantiateWithoutView(Transform* parent = nullptr, std::string* error = nullptr) const;
 
  private:
+  GameObject* Build(Transform* parent, std::string* error, bool withView) const;
   std::string templateName;
   TemplateNode rootNode;
+  std::optional<TemplateComponent> viewComponent;
 };
 
 }  // namespace Gs

@@ -194,6 +194,78 @@ TEST_F(TemplateTest, LoadErrorsNameTheTemplateAndThePath) {
   }
 }
 
+TEST_F(TemplateTest, TheRootsViewIsAttachedLastOrLeftOut) {
+  // The view names parts of the tree; the tree itself has engine components only.
+  const std::string json = R"({"name": "Menu", "view": "MenuView", "children": [
+      {"name": "Title", "components": [{"type": "Label", "text": "Hi"}]},
+      {"name": "Panel", "children": [{"name": "Play", "children": [{"name": "Btn"}]}]}]})";
+  auto t = Parse(json);
+  ASSERT_NE(t->view(), nullptr);
+  EXPECT_EQ(t->view()->type, "MenuView");
+  GameObject* menu = t->Instantiate();
+  ASSERT_NE(menu, nullptr);
+  auto* view = menu->GetComponent<MenuView>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->refsAtAwake) << "references filled before the view's Awake";
+  EXPECT_EQ(view->title.Get(), menu->transform()->Find("Title")->gameObject()->GetComponent<Label>());
+
+  GameObject* bare = t->InstantiateWithoutView();
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetComponent<MenuView>(), nullptr);
+  EXPECT_NE(bare->transform()->Find("Panel/Play/Btn"), nullptr);
+
+  // A view the registry does not know: a load error when attached, nothing without it.
+  Gs::ComponentRegistry::Unregister("MenuView");
+  log.lines.clear();
+  std::string error;
+  EXPECT_EQ(t->Instantiate(nullptr, &error), nullptr);
+  EXPECT_EQ(error, "UI template \"MenuView\": component \"MenuView\" on \"Menu\" is not a registered component type");
+  EXPECT_NE(t->InstantiateWithoutView(), nullptr);
+
+  // The object form carries properties; only the root may name a view.
+  auto withProps = Parse(R"({"name": "M", "view": {"type": "Label", "text": "from the view"}})");
+  ASSERT_NE(withProps->view(), nullptr);
+  GameObject* m = withProps->Instantiate();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetComponent<Label>()->text, "from the view");
+  for (const char* bad : {R"({"view": 3})", R"({"view": ""})", R"({"view": {"text": "no type"}})",
+                          R"({"children": [{"name": "A", "view": "MenuView"}]})"}) {
+    EXPECT_EQ(UITemplate::Parse("Bad", bad, &error), nullptr) << bad;
+    EXPECT_EQ(error.rfind("UI template \"Bad\": ", 0), 0u) << error;
+  }
+}
+
+// A part that follows a node outside its own subtree names it with "../".
+class FollowerPart : public Gs::Component, public Gs::TemplateView {
+ public:
+  static inline std::string path;
+  Ref<Label> target;
+  void DeclareReferences(Gs::TemplateReferences& refs) override { refs.Bind(path, target); }
+};
+
+TEST_F(TemplateTest, ReferencesMayClimbToTheirParents) {
+  Gs::ComponentRegistry::Register<FollowerPart>("FollowerPart");
+  const std::string json = R"({"name": "Root", "children": [
+      {"name": "Hero", "children": [{"name": "Figure", "components": [{"type": "Label", "text": "hero"}]}]},
+      {"name": "Layer", "children": [{"name": "Hand", "components": [{"type": "FollowerPart"}]}]}]})";
+  struct Case {
+    std::string path;
+    bool found;
+  };
+  for (const Case& c : {Case{"../../Hero/Figure", true}, Case{"../../Hero", false}, Case{"../Figure", false},
+                        Case{"../../../../../../Hero/Figure", false}}) {
+    FollowerPart::path = c.path;
+    std::string error;
+    GameObject* root = Parse(json)->Instantiate(nullptr, &error);
+    EXPECT_EQ(root != nullptr, c.found) << c.path << ": " << error;
+    if (root) {
+      auto* part = root->transform()->Find("Layer/Hand")->gameObject()->GetComponent<FollowerPart>();
+      EXPECT_EQ(part->target.Get()->text, "hero");
+    }
+  }
+  Gs::ComponentRegistry::Unregister("FollowerPart");
+}
+
 TEST_F(TemplateTest, RefusesTextThatIsNotATemplate) {
   std::string deep = R"({"name":"n")";
   for (int i = 0; i < 80; ++i) deep += R"(,"children":[{"name":"n")";

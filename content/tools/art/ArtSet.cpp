@@ -102,12 +102,10 @@ void DrawBackground(cairo_t* cr, const ArtSet& art, int n) {
     const auto& r = Find(art.bg, "Bg_1_2");
     DrawSprite(cr, l, 0, 0, W(l), H(l));
     DrawSprite(cr, r, kRefW - W(r), 0, W(r), H(r));
-  } else if (n == 3) {
-    const auto& m = Find(art.bg, "Bg_3_1");
-    DrawNative(cr, m, kRefW * 0.8, 300);
-  } else if (n == 8) {
-    const auto& b = Find(art.bg, "Bg_8_1");
-    DrawSprite(cr, b, kRefW - W(b), 0, W(b), H(b));
+  } else if (n == 3 || n == 8) {
+    // The view's first decoration slot: the top-left corner, at native size.
+    const auto& d = Find(art.bg, "Bg_" + std::to_string(n) + "_1");
+    DrawSprite(cr, d, 0, 0, W(d), H(d));
   }
 }
 

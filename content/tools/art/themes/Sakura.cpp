@@ -97,8 +97,13 @@ void DrawFgSakura(cairo_t* cr) {
 }
 
 SpriteImage DrawDecorationBlossom() {
-  // A blossoming branch reaching in from the top right corner.
+  // A blossoming branch reaching in from the top left corner: the background
+  // view shows it in its first decoration slot, which sits in that corner for
+  // every theme (Bg_1_1's bamboo needs the corner), so the branch is drawn
+  // mirrored from its right-hand sketch.
   return MakeSprite("Bg_8_1", 700, 760, [](cairo_t* cr) {
+    cairo_translate(cr, 700, 0);
+    cairo_scale(cr, -1, 1);
     Color branch = Hex(0x6e4a59);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     SetColor(cr, branch);
