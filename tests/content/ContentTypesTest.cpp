@@ -109,7 +109,7 @@ TEST_F(ContentTypes, AtlasSpritesCountUpFromTheirPagesBottom) {
   EXPECT_EQ(top->rect(), Gs::Rect(0, 3, 2, 1));
   EXPECT_EQ(corner->rect(), Gs::Rect(6, 0, 2, 1));
   EXPECT_EQ(top->pivot, Gs::Vector2(0.5f, 0));
-  EXPECT_EQ(top->border, Gs::Vector4(1, 0, 1, 0));
+  EXPECT_EQ(top->border, (Gs::Vector4{1, 0, 1, 0}));
   EXPECT_EQ(corner->pivot, Gs::Vector2(0.5f, 0.5f));
   EXPECT_EQ(corner->pixelsPerUnit, 50);
   ASSERT_EQ(top->texture, corner->texture);
