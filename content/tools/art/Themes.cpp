@@ -8,7 +8,6 @@
 namespace ContentTool {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 const std::vector<ThemeDef>& AllThemes() {
