@@ -7,9 +7,6 @@
 
 namespace ContentTool {
 
-namespace {
-}
-
 const std::vector<ThemeDef>& AllThemes() {
   // The order is the background index; the music of each index is chosen by the game
   // (bamboo 1, 2, 7, 8; night 3; sea 4; city 5; country 6; snow 9), so the four
