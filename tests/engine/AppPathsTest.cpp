@@ -12,35 +12,14 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/AppPaths.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using Gs::Application;
 
 namespace {
 
-// Sets or clears an environment variable for one test and puts it back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : key(name) {
-    if (const char* old = std::getenv(name)) previous = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (previous) {
-      setenv(key.c_str(), previous->c_str(), 1);
-    } else {
-      unsetenv(key.c_str());
-    }
-  }
-
- private:
-  std::string key;
-  std::optional<std::string> previous;
-};
+using GsTest::ScopedEnv;
 
 class AppPathsTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/AppPaths.h"
+#include "tests/support/ScopedEnv.h"
 #include "helper/asset/AssetManager.h"
 #include "helper/language/SimpleLanguageManager.h"
 #include "tests/addressables/PackFixture.h"
@@ -25,31 +26,7 @@ using Gs::SystemLanguage;
 using VoGameFrameworkHelper::AssetManager;
 using VoGameFrameworkHelper::SimpleLanguageManager;
 
-// Sets or clears an environment variable for one test and puts it back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : key(name) {
-    if (const char* old = std::getenv(name)) previous = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (previous) {
-      setenv(key.c_str(), previous->c_str(), 1);
-    } else {
-      unsetenv(key.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string key;
-  std::optional<std::string> previous;
-};
+using GsTest::ScopedEnv;
 
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
