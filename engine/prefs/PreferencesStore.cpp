@@ -1,5 +1,6 @@
 #include "engine/prefs/PreferencesStore.h"
 
+#include <charconv>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -497,6 +498,54 @@ std::string PreferencesStore::GetString(std::string_view key, std::string_view d
     result.assign(data ? static_cast<const char*>(data) : "", data ? static_cast<size_t>(size) : 0);
   });
   return result;
+}
+
+std::vector<PreferencesStore::Entry> PreferencesStore::Entries() const {
+  Impl::Session s(*impl);
+  std::vector<Entry> entries;
+  if (!s->db) return entries;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(s->db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &stmt, nullptr) != SQLITE_OK) {
+    s->pendingErrors.push_back("Preferences could not list their entries: " + s->DbMessage());
+    return entries;
+  }
+  auto columnText = [stmt](int column) {
+    const void* data = sqlite3_column_type(stmt, column) == SQLITE_BLOB
+                           ? sqlite3_column_blob(stmt, column)
+                           : static_cast<const void*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+  };
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Entry e;
+    e.key = columnText(0);
+    switch (sqlite3_column_int(stmt, 1)) {
+      case static_cast<int>(Kind::Int):
+        e.kind = EntryKind::Int;
+        e.value = std::to_string(sqlite3_column_int64(stmt, 2));
+        break;
+      case static_cast<int>(Kind::Float): {
+        e.kind = EntryKind::Float;
+        if (sqlite3_column_type(stmt, 2) == SQLITE_NULL) {
+          e.value = "nan";
+        } else {
+          char buf[32];
+          auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(sqlite3_column_double(stmt, 2)));
+          e.value.assign(buf, res.ptr);
+        }
+        break;
+      }
+      default:
+        e.kind = EntryKind::Text;
+        e.value = columnText(2);
+        break;
+    }
+    entries.push_back(std::move(e));
+  }
+  if (rc != SQLITE_DONE) s->pendingErrors.push_back("Preferences could not list their entries: " + s->DbMessage());
+  sqlite3_finalize(stmt);
+  return entries;
 }
 
 bool PreferencesStore::HasKey(std::string_view key) const {

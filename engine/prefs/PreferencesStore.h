@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Gs {
 
@@ -58,6 +59,17 @@ class PreferencesStore {
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
 
   bool HasKey(std::string_view key) const;
+
+  // Every entry, sorted by key (byte order), each value in text form: an
+  // int in decimal, a float as its shortest round-trip text ("nan" for a
+  // NaN), text as stored.
+  enum class EntryKind { Int, Float, Text };
+  struct Entry {
+    std::string key;
+    EntryKind kind;
+    std::string value;
+  };
+  std::vector<Entry> Entries() const;
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
   // Folds the write-ahead log into the main file. Not needed for safety

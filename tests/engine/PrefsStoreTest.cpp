@@ -397,3 +397,29 @@ TEST_F(PrefsStoreTest, DamageFoundWhileOpenMovesTheFileAsideAndKeepsTheWrite) {
 }
 
 }  // namespace
+
+TEST_F(PrefsStoreTest, EntriesListEveryKeySortedWithValuesAsStored) {
+  PreferencesStore store;
+  ASSERT_TRUE(store.Open(file.string()));
+  EXPECT_TRUE(store.Entries().empty());
+  ASSERT_TRUE(store.SetInt("b", -12));
+  ASSERT_TRUE(store.SetFloat("a", 0.1f));
+  ASSERT_TRUE(store.SetString("c", std::string("x=\n\0y", 5)));
+  ASSERT_TRUE(store.SetFloat("B", std::numeric_limits<float>::quiet_NaN()));
+  ASSERT_TRUE(store.SetInt("b", 5));  // the last write wins, once
+
+  const auto entries = store.Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  using K = PreferencesStore::EntryKind;
+  const struct {
+    const char* key;
+    K kind;
+    std::string value;
+  } expected[] = {{"B", K::Float, "nan"}, {"a", K::Float, "0.1"}, {"b", K::Int, "5"},
+                  {"c", K::Text, std::string("x=\n\0y", 5)}};
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].key, expected[i].key);
+    EXPECT_EQ(entries[i].kind, expected[i].kind) << expected[i].key;
+    EXPECT_EQ(entries[i].value, expected[i].value) << expected[i].key;
+  }
+}
