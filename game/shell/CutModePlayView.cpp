@@ -13,7 +13,7 @@ using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::EventTriggerListener;
 
 void CutModePlayView::DeclareReferences(Gs::TemplateReferences& refs) {
-  refs.Bind("TipsText", tipsText);
+  refs.Bind("TipsPanel/TipsText", tipsText);
   refs.Bind("BtnHome", btnHome);
 }
 

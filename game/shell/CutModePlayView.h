@@ -5,7 +5,7 @@
 // ("cutTips") and a home button that returns through the global model. On
 // "ChangeStateToHomeFromCut" it destroys itself. FirstJump does nothing yet.
 //
-// Template nodes: "TipsText" (a Text), "BtnHome".
+// Template nodes: "TipsPanel/TipsText" (a Text), "BtnHome".
 // Main thread only.
 #pragma once
 #include "engine/core/Object.h"
