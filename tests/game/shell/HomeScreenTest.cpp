@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ TEST_F(HomeScreen, TheBackgroundShowsEachThemesDecorations) {
 struct ScreenCase {
   int width, height;  // pixels; the canvas keeps the layout's width of 1125
 };
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class HomeScreenAdaption : public HomeScreen, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -110,6 +112,21 @@ TEST_P(HomeScreenAdaption, ChildrenFollowTheCanvasHeight) {
     EXPECT_NEAR(child->localScale.y, node.localScale.y * (scale / std::max(node.localScale.x, 1e-6f)), 1e-4f)
         << node.name;
   }
+  // Whatever the height, no two of the screen's parts overlap.
+  std::vector<Gs::GameObject*> parts = {home->logoImg->gameObject(), home->playBtn.Get(),     home->slashBtn.Get(),
+                                        home->guideBtn.Get(),        home->musicBtn.Get(),    home->heroShopBtn.Get(),
+                                        home->cherryShopBtn.Get(),   home->privacyBtn.Get()};
+  auto box = [](Gs::GameObject* go) {
+    auto c = go->transform()->GetWorldCorners();
+    return Gs::Rect(c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y);
+  };
+  for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t j = i + 1; j < parts.size(); ++j) {
+      const Gs::Rect a = box(parts[i]), b = box(parts[j]);
+      const bool apart = a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
+      EXPECT_TRUE(apart) << parts[i]->name << " overlaps " << parts[j]->name << " at height " << s.height;
+    }
+  }
   // The background's decorations scale with the height (and flat in z).
   for (Gs::Image* decoration : {Bg()->bgDecoration1.Get(), Bg()->bgDecoration2.Get()}) {
     EXPECT_NEAR(decoration->transform()->localScale.x, r, 1e-4f);
@@ -119,7 +136,8 @@ TEST_P(HomeScreenAdaption, ChildrenFollowTheCanvasHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HomeScreenAdaption,
-                         ::testing::Values(ScreenCase{1125, 1900},   // r = 0.78: smaller, side buttons up
+                         ::testing::Values(ScreenCase{1125, 1500},   // r = 0.62 (4:3): smaller, side buttons up
+                                           ScreenCase{1125, 1900},   // r = 0.78: the same
                                            ScreenCase{1125, 2100},   // r = 0.86: smaller only
                                            ScreenCase{1125, 2436},   // the layout's own
                                            ScreenCase{1125, 2800}),  // taller: only the privacy button moves

@@ -81,11 +81,12 @@ class ShellTestFixture : public ::testing::Test {
   }
 
   // A fresh engine (the next start of the game) on the same data folder.
-  void NewEngine(int screenWidth = 1125, int screenHeight = 2436) {
+  // Without `withEvents` the caller plugs in its own event system (an SdlApp's).
+  void NewEngine(int screenWidth = 1125, int screenHeight = 2436, bool withEvents = true) {
     DropEngine();
     engine = std::make_unique<Gs::Engine>();
     engine->SetScreenSize(screenWidth, screenHeight);
-    events = std::make_unique<Gs::EventSystem>(*engine);
+    if (withEvents) events = std::make_unique<Gs::EventSystem>(*engine);
     RegisterShellTypes();
   }
   void DropEngine() {
