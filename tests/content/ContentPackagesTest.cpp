@@ -255,6 +255,7 @@ TEST_F(ContentPackages, TemplatesInstantiateWithTheNodesTheirViewsName) {
         {"SubGuideView/Menu/RealStickGuideBtn", true, true},
         {"SubGuideView/Menu/RealSlashGuideBtn", true, true}}},
       {"MaskView", "MaskView", {{"Mask", true, true}}},
+      {"CutModePlayView", "CutModePlayView", {{"TipsPanel/TipsText", false, true}, {"BtnHome", true, true}}},
       {"CurveRoot", "", {{"loop", false, true}, {"faster", false, true}, {"movein", false, true}, {"zhengdang", false, true}}},
   };
   for (const Case& c : cases) {

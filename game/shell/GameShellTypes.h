@@ -1,0 +1,10 @@
+// GameShellTypes: the shell's component and view types as UI template
+// types, so the scene file and the templates can name them: "GameRun",
+// "GlobalWindowManager", "MainGameWindow", "PopupWindow", "BgView",
+// "HomeView", "MaskView" and "CutModePlayView" (none takes properties).
+// RegisterShellTypes also installs the template asset hooks and registers
+// the game's UI component types. Call once at start-up, before the scene is
+// loaded (idempotent). Main thread only.
+#pragma once
+
+void RegisterShellTypes();
