@@ -227,7 +227,9 @@ class ClassicWorld {
   void OnRunEnded(FailView::RunEndedHandler handler) { runEndedIds.push_back(FailView::AddRunEndedHandler(std::move(handler))); }
 
   // ---- pictures ----
+  // Theme n on the background (drawn as its view would) and the foreground.
   void ShowTheme(int n) {
+    model->SetBgByIndex(n);
     auto atlas = VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
         "spriteatlas", "spriteatlas", "GameBgAtlas", false, ".spriteatlas");
     if (!atlas || !background) return;
