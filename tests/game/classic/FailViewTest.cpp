@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,8 @@ struct BestCase {
   std::vector<NativeCall> reported;
   const char* bestText;
 };
+void PrintTo(const BestCase& c, std::ostream* os) { *os << c.name; }
+
 
 class BestScore : public ::testing::TestWithParam<BestCase> {};
 
@@ -254,6 +257,8 @@ struct LeaveCase {
   const char* message;
   WindowState after;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Leave : public ::testing::TestWithParam<LeaveCase> {};
 

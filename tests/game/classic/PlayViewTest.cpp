@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ struct LandingCase {
   int points;   // 0: the hero falls
   bool perfect;
 };
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Landing : public ::testing::TestWithParam<LandingCase> {};
 
@@ -123,6 +126,8 @@ struct GrowthCase {
   int frames;
   float length;
 };
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Growth : public ::testing::TestWithParam<GrowthCase> {};
 
@@ -345,6 +350,8 @@ struct CherryWalkCase {
   int cherries;    // credited in the end
   bool falls;
 };
+void PrintTo(const CherryWalkCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CherryWalk : public ::testing::TestWithParam<CherryWalkCase> {};
 
@@ -408,6 +415,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CherryWalk,
                                            // 450 units: the walk ends at 593.5, in the gap
                                            CherryWalkCase{"ShortBridgeAfterThePickUp", 24, true, 0, true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PlayRun, TheFirstRunStartsEvenWithoutATutorialToShow) {
+  // The tutorial template is not part of the content yet: the run goes on without it.
+  ClassicWorld w({.store = [](VoGameFrameworkHelper::UserFileData& store) {
+    store.SetBoolForKey(SaveDataDef::AlreadyShowGuide, false, true);
+  }});
+  w.StartRun();
+  EXPECT_TRUE(w.play->InPlayState());
+  EXPECT_EQ(w.popupRoot->childCount(), 0);
+  w.Hold(10);
+  EXPECT_EQ(w.State(), State::Kick);
+}
 
 TEST(PlayRun, WithCherriesOffATapDuringTheWalkTurnsNothing) {
   ClassicWorld w({.cherries = false});
