@@ -256,6 +256,52 @@ TEST_F(ContentPackages, TemplatesInstantiateWithTheNodesTheirViewsName) {
         {"SubGuideView/Menu/RealSlashGuideBtn", true, true}}},
       {"MaskView", "MaskView", {{"Mask", true, true}}},
       {"CutModePlayView", "CutModePlayView", {{"TipsPanel/TipsText", false, true}, {"BtnHome", true, true}}},
+      {"PlayView",
+       "PlayView",
+       {{"FgImg1", true, true},
+        {"FgImg2", true, true},
+        {"FgImg3", true, true},
+        {"PlayMove", false, true},
+        {"PlayMove/Platform1", true, true},  // only the first platform stands at start
+        {"PlayMove/Platform2", true, false},
+        {"PlayMove/Platform3", true, false},
+        {"PlayMove/Platform1/RedArea", true, true},
+        {"PlayMove/Platform2/RedArea/ExtraAddText", true, false},
+        {"PlayMove/Stick1", true, true},
+        {"PlayMove/Stick2", true, true},
+        {"PlayMove/Cherry", true, false},
+        {"PlayMove/Cherry/CherryEffect", true, false},
+        {"PlayMove/Hero", false, true},
+        {"SucCountBg", true, false},  // shown when a run starts
+        {"SucCountBg/CompleteCountText", false, true},
+        {"CherryCountBg", true, true},
+        {"CherryCountBg/CherryCountText", false, true},
+        {"TipsText", false, false},
+        {"PerfectText", true, false},
+        {"MaxStickLength", true, true},  // layout guides the view hides
+        {"PerfectLength", true, true},
+        {"PlatformHalfSizeX", true, true}}},
+      {"FailView",
+       "FailView",
+       {{"FailBG", true, true},
+        {"NeedHideRoot", false, true},
+        {"NeedHideRoot/FailText", false, true},
+        {"NeedHideRoot/ScorePanel/NowScoreTitleText", false, true},
+        {"NeedHideRoot/ScorePanel/NowScoreText", false, true},
+        {"NeedHideRoot/ScorePanel/BestScoreTitleText", false, true},
+        {"NeedHideRoot/ScorePanel/BestScoreText", false, true},
+        {"NeedHideRoot/WatchVideoBtn", true, true},  // the view shows one of these two
+        {"NeedHideRoot/WatchVideoBtn/WatchVideoText", false, true},
+        {"NeedHideRoot/ShareBtn", true, true},
+        {"NeedHideRoot/ShareBtn/ShareText", false, true},
+        {"NeedHideRoot/AfterWatch", true, false},
+        {"NeedHideRoot/AfterWatch/CountText", false, true},
+        {"NeedHideRoot/HomeBtn", true, true},
+        {"NeedHideRoot/RestartBtn", true, true},
+        {"NeedHideRoot/LeaderboardBtn", true, true},
+        {"NeedHideRoot/RateBtn", true, true},
+        {"TempWhiteMask", true, false},
+        {"Mask", true, true}}},
       {"CurveRoot", "", {{"loop", false, true}, {"faster", false, true}, {"movein", false, true}, {"zhengdang", false, true}}},
   };
   for (const Case& c : cases) {
@@ -336,6 +382,31 @@ TEST_F(ContentPackages, TemplatesStartInTheStatesTheirViewsExpect) {
   EXPECT_EQ(d2->pivot, Gs::Vector2(1, 1));
   EXPECT_FALSE(bg->transform()->Find("BgImg")->gameObject()->GetComponent<Gs::Image>()->raycastTarget);
   Gs::Object::DestroyImmediate(bg);
+
+  // The run: the layer at its home place with the hero on the first, wide
+  // platform; the sticks folded away; the fail screen's flash and mask clear
+  // and letting taps through until the view uses them.
+  Gs::GameObject* play = Template("PlayView")->InstantiateWithoutView(canvas->transform(), &error);
+  ASSERT_NE(play, nullptr) << error;
+  Gs::Transform* p = play->transform();
+  EXPECT_EQ(p->Find("PlayMove")->anchoredPosition, Gs::Vector2(0, -122));
+  EXPECT_EQ(p->Find("PlayMove/Platform1")->sizeDelta, Gs::Vector2(277, 674));
+  EXPECT_EQ(p->Find("PlayMove/Platform1")->pivot, Gs::Vector2(0.5f, 0));
+  EXPECT_EQ(p->Find("PlayMove/Hero")->anchoredPosition, Gs::Vector2(0, 674));
+  EXPECT_EQ(p->Find("PlayMove/Hero")->localScale, Gs::Vector3(0.55f, 0.55f, 1));
+  EXPECT_EQ(p->Find("PlayMove/Stick1")->sizeDelta, Gs::Vector2(0, 0));
+  EXPECT_EQ(p->Find("PlayMove/Stick1")->pivot, Gs::Vector2(0.5f, 0)) << "a stick grows up from its foot";
+  EXPECT_EQ(p->Find("PlayMove/Cherry")->sizeDelta.x, 66);
+  EXPECT_TRUE(play->GetComponent<Gs::Image>()->raycastTarget) << "the whole screen takes the finger";
+  Gs::Object::DestroyImmediate(play);
+  Gs::GameObject* fail = Template("FailView")->InstantiateWithoutView(canvas->transform(), &error);
+  ASSERT_NE(fail, nullptr) << error;
+  Gs::Transform* f = fail->transform();
+  EXPECT_EQ(f->Find("Mask")->gameObject()->GetComponent<Gs::CanvasGroup>()->alpha, 0);
+  EXPECT_FALSE(f->Find("Mask")->gameObject()->GetComponent<Gs::Image>()->raycastTarget);
+  EXPECT_EQ(f->Find("TempWhiteMask")->gameObject()->GetComponent<Gs::Image>()->color.a, 0);
+  EXPECT_TRUE(f->Find("FailBG")->gameObject()->GetComponent<Gs::Image>()->raycastTarget) << "the run below gets no taps";
+  Gs::Object::DestroyImmediate(fail);
 }
 
 TEST_F(ContentPackages, CurvesHaveTheShapesTheirUsesNeed) {
