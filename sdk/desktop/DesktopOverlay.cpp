@@ -1,5 +1,7 @@
 #include "sdk/desktop/DesktopOverlay.h"
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -21,6 +23,8 @@ namespace {
 using VoGameFramework::AssetHelper::AssetBundleMgr;
 using VoGameFrameworkHelper::AssetManager;
 using VoGameFrameworkHelper::SimpleLanguageManager;
+
+constexpr int kDiscSegments = 64;
 
 Gs::Ref<Gs::Canvas> overlayCanvas;
 
@@ -159,8 +163,21 @@ Gs::Transform* AddDisc(Gs::Transform* parent, const std::string& name, Gs::Vecto
   Gs::Transform* t = AddNode(parent, name, position, {outer * 2, outer * 2});
   auto* mesh = t->gameObject()->AddComponent<Gs::MeshGraphic>();
   mesh->raycastTarget = false;
-  mesh->SetRingSector(inner, outer, 0, 360, 64);
   mesh->color = color;
+  if (inner > 0) {
+    mesh->SetRingSector(inner, outer, 0, 360, kDiscSegments);
+    return t;
+  }
+  // A fan around the centre: a ring sector with no hole would hand the
+  // renderer one triangle of zero area per segment.
+  Gs::UIMesh& fan = mesh->mesh;
+  fan.vertices.push_back({{0, 0}, Gs::Color::white(), {0.5f, 0.5f}});
+  for (int i = 0; i <= kDiscSegments; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kDiscSegments;
+    const Gs::Vector2 d{std::cos(a), std::sin(a)};
+    fan.vertices.push_back({d * outer, Gs::Color::white(), {0.5f + d.x / 2, 0.5f - d.y / 2}});
+    if (i > 0) fan.indices.insert(fan.indices.end(), {0, i, i + 1});
+  }
   return t;
 }
 

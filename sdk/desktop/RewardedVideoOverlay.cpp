@@ -71,7 +71,12 @@ void RewardedVideoOverlay::Build() {
 
   // The scene: a glow, cherries falling behind a pulsing ring, a wave
   // leaving the ring, and the reward badge in the middle.
-  AddDisc(layer, "Glow", {0, 80}, 0, 560, kGlow);
+  const float glow[][2] = {{600, 0.25f}, {480, 0.35f}, {380, 0.5f}};  // radius, alpha: a soft edge
+  for (const auto& [radius, alpha] : glow) {
+    Gs::Color c = kGlow;
+    c.a = alpha;
+    AddDisc(layer, "Glow", {0, 80}, 0, radius, c);
+  }
   Gs::Transform* sky = AddNode(layer, "Cherries", {0, 0}, {0, 0});
   sky->anchorMin = {0, 0};
   sky->anchorMax = {1, 1};
@@ -101,7 +106,7 @@ void RewardedVideoOverlay::Build() {
   }
 
   // The countdown, top left, and the close button, top right.
-  Gs::Transform* clock = AddDisc(layer, "Countdown", {150, -230}, 0, 95, Gs::Color::FromBytes(0, 0, 0, 150));
+  Gs::Transform* clock = AddDisc(layer, "Countdown", {150, -230}, 0, 95, Gs::Color::FromBytes(6, 8, 20, 225));
   AnchorAt(clock, {0, 1});
   AddDisc(clock, "Rim", {0, 0}, 86, 95, kGold);
   countdown = DesktopOverlay::AddText(clock, "Seconds", {0, 0}, {190, 190}, "5", 110, Gs::Color::white());
