@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "sdk/dispatcher/MainThreadDispatcher.h"
+#include "sdk/publisher/QuarrowSDK.h"
 #include "tests/framework/LogCapture.h"
 
 namespace {
@@ -29,6 +30,11 @@ struct Tagged {
   int id;
   void operator()(bool paused) const { gHeard.push_back("T" + std::to_string(id) + ":" + (paused ? "1" : "0")); }
   bool operator==(const Tagged&) const = default;
+};
+
+// A handler object without state or ==: every object of it is the same handler.
+struct Stateless {
+  void operator()(bool paused) const { gHeard.push_back(std::string("S:") + (paused ? "1" : "0")); }
 };
 
 class MainThreadDispatcherTest : public ::testing::Test {
@@ -110,9 +116,10 @@ TEST_F(MainThreadDispatcherTest, PauseSubscribersHearPauseAndResumeInOrderAndLea
   MainThreadDispatcher::SubscribeToOnApplicationPause(&PauseB);
   MainThreadDispatcher::SubscribeToOnApplicationPause(Tagged{2});
   MainThreadDispatcher::SubscribeToOnApplicationPause(&PauseA);
+  MainThreadDispatcher::SubscribeToOnApplicationPause(Stateless{});
 
   Gs::Application::SetPaused(true);
-  EXPECT_EQ(gHeard, (std::vector<std::string>{"A:1", "L:1", "T1:1", "B:1", "T2:1", "A:1"}));
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"A:1", "L:1", "T1:1", "B:1", "T2:1", "A:1", "S:1"}));
 
   // Each takes out only the first equal entry; a different Tagged id or a
   // capturing lambda matches nothing.
@@ -120,6 +127,7 @@ TEST_F(MainThreadDispatcherTest, PauseSubscribersHearPauseAndResumeInOrderAndLea
   MainThreadDispatcher::UnsubscribeFromOnApplicationPause(plainLambda);
   MainThreadDispatcher::UnsubscribeFromOnApplicationPause(Tagged{2});
   MainThreadDispatcher::UnsubscribeFromOnApplicationPause(Tagged{3});
+  MainThreadDispatcher::UnsubscribeFromOnApplicationPause(Stateless{});
   int unrelated = 0;
   MainThreadDispatcher::UnsubscribeFromOnApplicationPause([&unrelated](bool) { ++unrelated; });
   gHeard.clear();
@@ -176,6 +184,59 @@ TEST(MainThreadDispatcherConcurrent, EveryProducerThreadsWorkRunsOnceOnTheMainTh
     ASSERT_EQ(s.size(), size_t{kEach}) << "thread " << t;
     for (int i = 0; i < kEach; ++i) ASSERT_EQ(s[static_cast<size_t>(i)], i) << "thread " << t;
   }
+}
+
+// A publisher backend that finishes on its own threads, several times over.
+class ThreadedBackend : public IQuarrowBackend {
+ public:
+  bool IsRewardedVideoAvailable() override { return true; }
+  void ShowRewardedVideo(const std::string&, std::function<void(bool)> done) override {
+    for (int i = 0; i < 4; ++i) workers.emplace_back([done, i] { done(i % 2 == 0); });
+  }
+  void OpenPrivacyMenu(std::function<void()> closed, std::function<void()> deletion) override {
+    for (int i = 0; i < 3; ++i) {
+      workers.emplace_back([closed, deletion] {
+        deletion();
+        closed();
+      });
+    }
+  }
+  void ConfirmSavegameDeletion() override {}
+  void Join() {
+    for (auto& w : workers) w.join();
+    workers.clear();
+  }
+  std::vector<std::thread> workers;
+};
+
+TEST(QuarrowSdkConcurrent, CallbacksFinishedOnOtherThreadsArriveOnceOnTheMainThread) {
+  Gs::Engine engine;
+  auto backend = std::make_shared<ThreadedBackend>();
+  QuarrowSDK::SetBackend(backend);
+  const std::thread::id mainThread = std::this_thread::get_id();
+  int videoCalls = 0, closeCalls = 0, deleteCalls = 0, offMain = 0;
+  auto onMain = [&] { offMain += std::this_thread::get_id() != mainThread; };
+  QuarrowSDK::Advertisement::ShowRewardedVideo("end", [&](bool) {
+    onMain();
+    ++videoCalls;
+  });
+  QuarrowSDK::Privacy::OpenPrivacyMenu(
+      [&] {
+        onMain();
+        ++closeCalls;
+      },
+      [&] {
+        onMain();
+        ++deleteCalls;
+      });
+  for (int frame = 0; frame < 50; ++frame) engine.Step();  // while the workers finish
+  backend->Join();
+  engine.StepFrames(2);
+  QuarrowSDK::SetBackend(nullptr);
+  EXPECT_EQ(videoCalls, 1);
+  EXPECT_EQ(closeCalls, 1);
+  EXPECT_EQ(deleteCalls, 1);
+  EXPECT_EQ(offMain, 0);
 }
 
 }  // namespace
