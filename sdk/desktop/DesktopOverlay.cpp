@@ -56,7 +56,9 @@ bool HasBorder(const Gs::Sprite& sprite) {
 }  // namespace
 
 Gs::Transform* Canvas() {
-  if (Gs::Canvas* live = overlayCanvas.Get()) return live->transform();
+  // Another engine's canvas (a test may keep one engine while it runs another) does not count.
+  Gs::Canvas* live = overlayCanvas.Get();
+  if (live && live->gameObject()->scene() == Gs::Engine::Current()->persistentScene()) return live->transform();
   Gs::GameObject* go = Gs::GameObject::Create(kCanvasName);
   Gs::Canvas* canvas = go->AddComponent<Gs::Canvas>();
   canvas->sortingOrder = kSortingOrder;
