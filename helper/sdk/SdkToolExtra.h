@@ -1,5 +1,5 @@
 // SdkToolExtra: the second small service object towards the app's native
-// side. It keeps the handle of an app-specific native tool class, which
+// side. It keeps the handle of a native tool class of the app's own, which
 // exists only on the phone; on this build there is none. A scene-persistent
 // singleton; main thread only.
 #pragma once
