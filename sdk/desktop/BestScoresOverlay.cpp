@@ -16,7 +16,7 @@ const Gs::Color kInk = Gs::Color::FromBytes(52, 56, 72);
 const Gs::Color kRow = Gs::Color::FromBytes(236, 232, 222);
 
 constexpr float kPanelW = 900;
-constexpr float kPanelH = 820;
+constexpr float kPanelH = 680;
 
 std::string ScoreText(std::optional<long long> score) { return score ? std::to_string(*score) : "-"; }
 
@@ -42,8 +42,8 @@ BestScoresOverlay* BestScoresOverlay::Show(std::optional<long long> classic, std
   DesktopOverlay::AddText(header, "Title", {0, 6}, {kPanelW - 260, 150}, DesktopOverlay::LocalText("bestScore", "Best"),
                           76, Gs::Color::white());
   DesktopOverlay::AddCloseButton(panel, "Close", {kPanelW / 2 - 20, kPanelH / 2 - 20}, 120, [board] { board->Close(); });
-  AddRow(panel, "Classic", 60, "Classic", ScoreText(classic));
-  AddRow(panel, "Cut", -140, "Cut", ScoreText(cut));
+  AddRow(panel, "Classic", 10, "Classic", ScoreText(classic));
+  AddRow(panel, "Cut", -180, "Cut", ScoreText(cut));
   return board;
 }
 

@@ -152,7 +152,7 @@ Gs::Button* AddCloseButton(Gs::Transform* parent, const std::string& name, Gs::V
     return AddButton(parent, name, position, {size, size}, "btn_close", Gs::Color::white(), Gs::Color::white(), "", 0,
                      Gs::Color::white(), std::move(onClick));
   }
-  Gs::Transform* t = AddDisc(parent, name, position, 0, size / 2, Gs::Color::FromBytes(90, 90, 100, 235));
+  Gs::Transform* t = AddDisc(parent, name, position, 0, size / 2, Gs::Color::FromBytes(90, 90, 100));
   t->GetComponent<Gs::MeshGraphic>()->raycastTarget = true;
   auto* button = t->gameObject()->AddComponent<Gs::Button>();
   AddText(t, "Label", {0, 0}, {size, size}, "X", static_cast<int>(size * 0.5f), Gs::Color::white());

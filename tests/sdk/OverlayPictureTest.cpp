@@ -23,9 +23,11 @@
 #include "engine/ui/Text.h"
 #include "helper/asset/AssetManager.h"
 #include "helper/asset_hooks/TemplateAssetHooks.h"
+#include "sdk/desktop/DesktopNativeSide.h"
 #include "sdk/desktop/DesktopQuarrowBackend.h"
 #include "sdk/desktop/PrivacyMenuOverlay.h"
 #include "sdk/desktop/RewardedVideoOverlay.h"
+#include "sdk/native/MySDK.h"
 #include "sdk/publisher/QuarrowSDK.h"
 #include "tests/framework/LogCapture.h"
 #include "tests/sdk/SdkTestUtil.h"
@@ -144,6 +146,26 @@ TEST_P(OverlayPictureTest, ThePrivacyMenuDimsTheGameAndShowsItsTexts) {
   EXPECT_GT(corner.g, corner.r) << "and lets it show through";
   const Rgb panel = At(80, kH / 2);
   EXPECT_GT(std::min({panel.r, panel.g, panel.b}), 200) << "a light panel in the middle, beside its texts";
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
+}
+
+TEST_P(OverlayPictureTest, TheLeaderboardDimsTheGameAndShowsBothModes) {
+  const std::string folder = GAPSTRIDE_TEST_TMP "/sdk_screens/data" + Suffix();
+  fs::remove_all(folder);
+  Gs::Application::SetDataDirOverride(folder);
+  MySDK::SetNativeSide(std::make_shared<DesktopNativeSide>(DesktopSdkSettings{}));
+  GapstrideTest::LogCapture log;
+  MySDK::uploadScore("128", "1");
+  MySDK::uploadScore("7", "0");
+  MySDK::showLeaderboard();
+  engine.Step();
+  Shoot("scores");
+  MySDK::SetNativeSide(nullptr);
+  Gs::Application::SetDataDirOverride("");
+  const Rgb corner = At(6, 6);
+  EXPECT_LT(corner.g, 120);
+  EXPECT_GT(corner.g, corner.r);
+  EXPECT_GT(std::min({At(80, kH / 2).r, At(80, kH / 2).g, At(80, kH / 2).b}), 200) << "a light panel in the middle";
   EXPECT_TRUE(log.Errors().empty()) << log.Errors()[0];
 }
 
