@@ -138,6 +138,13 @@ void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Tex
                           stride, static_cast<int>(list.vertices.size()), idx + from, to - from,
                           static_cast<int>(sizeof(int)));
   };
+  // The software renderer truncates a copy's float rect to whole pixels
+  // (position and size apart), so neighbouring quads, such as the nine
+  // parts of a sliced panel, open one-pixel seams between them. Rounding
+  // each edge instead gives shared edges one pixel column; other renderers
+  // take the floats as they are.
+  SDL_RendererInfo info;
+  const bool snapEdges = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   bool modded = false;
   int pending = 0;
   int i = 0;
@@ -168,6 +175,10 @@ void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Tex
         if ((tr.x - bl.x) * (tr.u - bl.u) < 0) flip |= SDL_FLIP_HORIZONTAL;
         if ((bl.y - tl.y) * (bl.v - tl.v) < 0) flip |= SDL_FLIP_VERTICAL;
         quad = src.w > 0 && src.h > 0;
+        if (snapEdges) {
+          const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+          dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        }
       }
       if (quad) {
         geometry(pending, i);

@@ -23,16 +23,10 @@ void MainThreadDispatcher::RunOnMainThread(Action action) {
   _queued.store(true, std::memory_order_release);
 }
 
-void MainThreadDispatcher::SubscribeToOnApplicationPause(PauseAction action) {
-  if (action) _actionsAppPause.push_back(std::move(action));
-}
-
 void MainThreadDispatcher::UnsubscribeFromOnApplicationPause(const PauseAction& action) {
-  using Fn = void (*)(bool);
+  if (!action) return;
   for (auto it = _actionsAppPause.begin(); it != _actionsAppPause.end(); ++it) {
-    const Fn* mine = it->target<Fn>();
-    const Fn* theirs = action.target<Fn>();
-    if (mine && theirs && *mine == *theirs) {
+    if (it->sameAs(it->action, action)) {
       _actionsAppPause.erase(it);
       return;
     }
@@ -65,8 +59,11 @@ void MainThreadDispatcher::Update() {
       action();
     }
   } catch (...) {
-    std::vector<Action> rest(std::make_move_iterator(_actions.begin() + static_cast<std::ptrdiff_t>(next)),
-                             std::make_move_iterator(_actions.end()));
+    std::vector<Action> rest;
+    if (next < _actions.size()) {  // an action may have destroyed the dispatcher, which empties the batch
+      rest.assign(std::make_move_iterator(_actions.begin() + static_cast<std::ptrdiff_t>(next)),
+                  std::make_move_iterator(_actions.end()));
+    }
     _actions.clear();
     if (!rest.empty()) {
       std::lock_guard<std::mutex> lock(_backlogLock);
@@ -80,13 +77,21 @@ void MainThreadDispatcher::Update() {
 
 void MainThreadDispatcher::OnDestroy() {
   if (pauseHandlerId) Gs::Application::RemoveHandler(pauseHandlerId);
-  if (_instance.Get() == this) _instance.Reset();
+  if (_instance.Get() != this) return;
+  _instance.Reset();
+  // The dispatcher goes only with its engine. Work still waiting belongs to
+  // that engine's objects; run by a later engine's dispatcher it would reach
+  // objects that are gone, so it goes too.
+  std::lock_guard<std::mutex> lock(_backlogLock);
+  _backlog.clear();
+  _actions.clear();
+  _queued.store(false, std::memory_order_release);
 }
 
 void MainThreadDispatcher::OnApplicationPause(bool paused) {
   // A copy, so a subscriber may unsubscribe while being called.
-  const std::vector<PauseAction> subscribers = _actionsAppPause;
-  for (const PauseAction& action : subscribers) action(paused);
+  const std::vector<PauseEntry> subscribers = _actionsAppPause;
+  for (const PauseEntry& entry : subscribers) entry.action(paused);
 }
 
 }  // namespace Zandrel::Tallix::Harnel

@@ -1,0 +1,177 @@
+// The desktop native side through MySDK: best scores per mode in the data
+// folder (only a better one replaces, a restart keeps them, a corrupt file
+// starts afresh), the leaderboard screen, the share text, and which store
+// addresses "rate" hands to the browser.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "sdk/desktop/BestScoreFile.h"
+#include "sdk/desktop/BestScoresOverlay.h"
+#include "sdk/desktop/DesktopNativeSide.h"
+#include "sdk/native/MySDK.h"
+#include "tests/framework/LogCapture.h"
+#include "tests/sdk/SdkTestUtil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Scores = BestScoreFile::Scores;
+
+class DesktopNativeSideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::path(GAPSTRIDE_TEST_TMP) / "sdk_native" /
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Gs::Application::SetDataDirOverride(folder.string());
+    Restart();
+  }
+  void TearDown() override {
+    MySDK::SetNativeSide(nullptr);
+    Gs::Application::SetDataDirOverride("");
+  }
+
+  // A new process: a fresh native side over the same data folder.
+  void Restart(DesktopSdkSettings settings = {}) {
+    side = std::make_shared<DesktopNativeSide>(settings);
+    side->SetUrlOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    MySDK::SetNativeSide(side);
+  }
+  Scores Kept() const { return BestScoreFile(folder.string()).Read(); }
+  fs::path ScoreFile() const { return folder / BestScoreFile::kFileName; }
+  void WriteScoreFile(const std::string& text) const { std::ofstream(ScoreFile(), std::ios::binary) << text; }
+
+  Gs::Engine engine;
+  fs::path folder;
+  std::shared_ptr<DesktopNativeSide> side;
+  std::vector<std::string> opened;
+};
+
+TEST_F(DesktopNativeSideTest, EachModeKeepsItsBestAndOnlyABetterScoreReplacesIt) {
+  struct Upload {
+    const char* score;
+    const char* isStick;
+  };
+  const Upload uploads[] = {{"12", "1"}, {"7", "0"}, {"9", "1"}, {"12", "1"}, {"30", "0"}, {"3", "0"}, {"-4", "1"},
+                            {"x1", "1"}, {"", "0"},  {"15", "1"}};
+  GapstrideTest::LogCapture log;
+  for (const Upload& u : uploads) MySDK::uploadScore(u.score, u.isStick);
+  EXPECT_EQ(Kept(), (Scores{15, 30}));
+  EXPECT_EQ(log.Messages(Gs::LogType::Warning).size(), 3u) << "one line per score that is not a number";
+  EXPECT_FALSE(fs::exists(ScoreFile().string() + ".tmp")) << "the temporary file is renamed away";
+
+  Restart();
+  MySDK::uploadScore("14", "1");
+  MySDK::uploadScore("31", "0");
+  EXPECT_EQ(Kept(), (Scores{15, 31})) << "the scores survive a restart";
+}
+
+TEST_F(DesktopNativeSideTest, AnUnreadableScoreFileStartsAfreshWithOneWarning) {
+  const char* unreadable[] = {"", "{", "[1,2]", "{\"classic\": \"12\"}", "{\"classic\": -3}", "{\"cut\": 1.5}", "\x01\x02"};
+  for (const char* text : unreadable) {
+    SCOPED_TRACE(text);
+    WriteScoreFile(text);
+    GapstrideTest::LogCapture log;
+    MySDK::uploadScore("4", "0");
+    EXPECT_EQ(log.Messages(Gs::LogType::Warning).size(), 1u);
+    EXPECT_EQ(Kept(), (Scores{std::nullopt, 4}));
+  }
+  WriteScoreFile("{\"classic\": 20, \"cut\": 2, \"other\": true}");
+  MySDK::uploadScore("5", "0");
+  EXPECT_EQ(Kept(), (Scores{20, 5})) << "a readable file with an unknown entry is kept";
+}
+
+TEST_F(DesktopNativeSideTest, TheLeaderboardShowsTheBestScoresAndCloses) {
+  Gs::EventSystem events(engine);
+  MySDK::uploadScore("42", "1");
+  MySDK::showLeaderboard();
+  MySDK::showLeaderboard();  // a second ask while it is up opens nothing more
+  auto boards = Gs::Object::FindObjectsOfType<BestScoresOverlay>();
+  ASSERT_EQ(boards.size(), 1u);
+  Gs::Transform* panel = boards[0]->transform()->Find("Panel");
+  EXPECT_EQ(panel->Find("Classic/Score")->GetComponent<Gs::Text>()->text, "42");
+  EXPECT_EQ(panel->Find("Cut/Score")->GetComponent<Gs::Text>()->text, "-");
+  SdkTest::Tap(engine, events, panel->Find("Close"));
+  engine.Step();
+  EXPECT_TRUE(Gs::Object::FindObjectsOfType<BestScoresOverlay>().empty());
+}
+
+TEST_F(DesktopNativeSideTest, WithoutADesktopTheShareTextIsKeptInMemoryWithOneLine) {
+  GapstrideTest::LogCapture log;
+  MySDK::shareApp("I crossed 17 gaps in Gapstride!", "", "Gapstride", "com.gapstride.game");
+  EXPECT_EQ(side->sharedText(), "I crossed 17 gaps in Gapstride!");
+  EXPECT_EQ(log.Messages(Gs::LogType::Log).size(), 1u);
+  MySDK::shareApp("second", "", "Gapstride", "com.gapstride.game");
+  EXPECT_EQ(side->sharedText(), "second");
+}
+
+TEST_F(DesktopNativeSideTest, RateOpensOnlyAWebAddressFromTheSettings) {
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"https://store.example.com/app/gapstride", true},
+      {"HTTP://store.example.com:8080/app?id=1#top", true},
+      {"http://localhost", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://store.example.com/", false},
+      {"https://", false},
+      {"https://store.example.com/a b", false},
+      {"https://store.example.com/\n--new-window", false},
+      {"https://user@store.example.com/", false},
+      {"https://-rf/", false},
+      {"https://store.example.com:/", false},
+      {"--help https://store.example.com", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    DesktopSdkSettings settings;
+    settings.storeUrl = c.url;
+    Restart(settings);
+    GapstrideTest::LogCapture log;
+    MySDK::showRateAppNew("Gapstride", "com.gapstride.game");
+    EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    const size_t warnings = log.Messages(Gs::LogType::Warning).size();
+    EXPECT_EQ(warnings, (c.opens || std::string(c.url).empty()) ? 0u : 1u) << "a refused address says so once";
+    opened.clear();
+  }
+}
+
+TEST_F(DesktopNativeSideTest, WithoutADesktopTheDefaultBrowserOpensNothing) {
+  DesktopSdkSettings settings;
+  settings.storeUrl = "https://store.example.com/app/gapstride";
+  auto plain = std::make_shared<DesktopNativeSide>(settings);
+  MySDK::SetNativeSide(plain);
+  GapstrideTest::LogCapture log;
+  MySDK::showRateAppNew("Gapstride", "com.gapstride.game");
+  EXPECT_EQ(log.Messages(Gs::LogType::Log).size(), 1u);
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(DesktopNativeSideTest, UnknownMethodsAndMissingArgumentsAreRefused) {
+  GapstrideTest::LogCapture log;
+  side->CallStatic("vibrate", {});
+  side->CallStatic("uploadScore", {"12"});
+  EXPECT_EQ(log.Messages(Gs::LogType::Warning).size(), 2u);
+  EXPECT_EQ(Kept(), Scores{});
+}
+
+}  // namespace
