@@ -1,0 +1,66 @@
+#include "app/GameSession.h"
+
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "game/bot/AutoPlayer.h"
+#include "game/classic/ClassicTypes.h"
+#include "game/classic/FailView.h"
+#include "game/core/GameGlobalModel.h"
+#include "game/shell/GameScene.h"
+#include "game/shell/GameShellTypes.h"
+#include "sdk/desktop/DesktopSdk.h"
+
+namespace GapstrideApp {
+
+GameSession::GameSession(SessionOptions sessionOptions) : options(std::move(sessionOptions)) {}
+
+GameSession::~GameSession() {
+  if (runHandlerId) FailView::RemoveRunEndedHandler(runHandlerId);
+}
+
+bool GameSession::Start(std::string* error) {
+  RegisterShellTypes();
+  RegisterClassicTypes();
+
+  DesktopSdkSettings sdk;
+  sdk.rewardedVideoAvailable = options.rewardedVideoAvailable;
+  InstallDesktopSdk(sdk);
+
+  runHandlerId = FailView::AddRunEndedHandler(
+      [this](bool isStick, int score, int best) { OnRunEnded(isStick, score, best); });
+
+  if (!LoadGameScene(options.sceneFile, error)) return false;
+
+  if (options.autoplay) {
+    Gs::GameObject* go = Gs::GameObject::Create("AutoPlayer");
+    Gs::Object::DontDestroyOnLoad(go);
+    AutoPlayer* bot = go->AddComponent<AutoPlayer>();
+    AutoPlayer::Options botOptions;
+    botOptions.missProbability = options.botMiss;
+    botOptions.takeVideo = options.botVideo;
+    botOptions.seed = options.botSeed;
+    bot->SetOptions(botOptions);
+  }
+  return true;
+}
+
+void GameSession::OnRunEnded(bool isStick, int score, int best) {
+  RunRecord run;
+  run.number = finishedRuns() + 1;
+  run.classic = isStick;
+  run.score = score;
+  run.best = best;
+  run.cherries = GameGlobalModel::HasInstance() ? GameGlobalModel::Instance()->GetCherryCount() : 0;
+  runs.push_back(run);
+  if (onRunFinished) onRunFinished(run);
+}
+
+std::string FormatRunLine(const RunRecord& run) {
+  return "run " + std::to_string(run.number) + (run.classic ? " classic" : " cut") + " score " +
+         std::to_string(run.score) + " best " + std::to_string(run.best) + " cherries " +
+         std::to_string(run.cherries);
+}
+
+}  // namespace GapstrideApp

@@ -1,0 +1,64 @@
+// GameSession: the game inside an engine that a caller has made (the
+// program, or a test): registers the game's types, installs the desktop
+// SDK, builds the one scene from its content file, and optionally lets the
+// bot play. It reports every finished run and counts them.
+//
+//   Gs::Engine engine;
+//   Gs::SdlApp app(engine, {.headless = true});
+//   GameSession session({.sceneFile = ".../scenes/GameScene.json"});
+//   if (!session.Start(&error)) ...
+//   while (session.finishedRuns() < 3) engine.Step();
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace GapstrideApp {
+
+struct RunRecord {
+  int number = 0;  // 1, 2, ...
+  bool classic = true;
+  int score = 0;
+  int best = 0;
+  int cherries = 0;  // the player's total when the fail screen opened
+};
+
+struct SessionOptions {
+  std::string sceneFile;  // the scene content file
+  bool autoplay = false;
+  double botMiss = 0;
+  bool botVideo = false;
+  uint32_t botSeed = 1;
+  bool rewardedVideoAvailable = true;
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // False (and the reason) when the scene cannot be built.
+  bool Start(std::string* error);
+
+  // Called on the main thread as each run ends.
+  void SetOnRunFinished(std::function<void(const RunRecord&)> handler) { onRunFinished = std::move(handler); }
+  int finishedRuns() const { return static_cast<int>(runs.size()); }
+  const std::vector<RunRecord>& finished() const { return runs; }
+
+ private:
+  void OnRunEnded(bool isStick, int score, int best);
+
+  SessionOptions options;
+  std::function<void(const RunRecord&)> onRunFinished;
+  std::vector<RunRecord> runs;
+  int runHandlerId = 0;
+};
+
+// "run N classic score S best B cherries C"
+std::string FormatRunLine(const RunRecord& run);
+
+}  // namespace GapstrideApp
