@@ -1,0 +1,132 @@
+// The gapstride program from the outside: the bot's headless runs, their
+// repeatability, the stored best, the preferences dump and the edges of the
+// command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the program with a shell line of arguments; stdout and, when asked, stderr.
+Result RunGame(const std::string& args, bool withStderr = false) {
+  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(GAPSTRIDE_TEST_TMP) / "program" / name;
+  fs::remove_all(dir);
+  return dir;
+}
+
+std::map<std::string, std::string> ParseDump(const std::string& text) {
+  std::map<std::string, std::string> entries;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) entries[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return entries;
+}
+
+TEST(ProgramTest, TwentyBotRunsAreRepeatableAndTheirBestIsStored) {
+  const fs::path a = FreshDir("bot_a"), b = FreshDir("bot_b");
+  const Result first = RunGame("--headless --autoplay --runs 20 --seed 1 --data-dir " + a.string());
+  const Result second = RunGame("--headless --autoplay --runs 20 --seed 1 --data-dir " + b.string());
+  ASSERT_EQ(first.status, 0) << first.out;
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(first.out, second.out);
+
+  const std::regex line(R"(run (\d+) classic score (\d+) best (\d+) cherries (\d+))");
+  std::istringstream in(first.out);
+  std::string text;
+  int runs = 0, best = 0, bestSeen = 0;
+  while (std::getline(in, text)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    EXPECT_EQ(std::stoi(m[1]), ++runs);
+    const int score = std::stoi(m[2]);
+    best = std::max(best, score);
+    bestSeen = std::stoi(m[3]);
+    EXPECT_EQ(bestSeen, best) << text;
+  }
+  EXPECT_EQ(runs, 20);
+  EXPECT_GT(best, 0);
+
+  const Result dump = RunGame("--dump-prefs --data-dir " + a.string());
+  ASSERT_EQ(dump.status, 0);
+  const auto entries = ParseDump(dump.out);
+  ASSERT_TRUE(entries.count("BestScoreCount")) << dump.out;
+  EXPECT_EQ(std::stoi(entries.at("BestScoreCount")), bestSeen);
+}
+
+TEST(ProgramTest, TheDumpListsEntriesSortedWithBoolsAsInts) {
+  const fs::path dir = FreshDir("dump");
+  // One short session writes the first-start entries (the hero, the switches).
+  ASSERT_EQ(RunGame("--headless --frames 120 --data-dir " + dir.string()).status, 0);
+  const Result dump = RunGame("--dump-prefs --data-dir " + dir.string());
+  ASSERT_EQ(dump.status, 0);
+  std::vector<std::string> keys;
+  std::istringstream in(dump.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    ASSERT_NE(line.find('='), std::string::npos) << line;
+    keys.push_back(line.substr(0, line.find('=')));
+  }
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  const auto entries = ParseDump(dump.out);
+  for (const auto& [key, value] : entries) {
+    if (key == "HaveReadOldData" || key.rfind("HeroPrefix_", 0) == 0) EXPECT_TRUE(value == "0" || value == "1") << key;
+  }
+}
+
+TEST(ProgramTest, BadFlagsPrintTheUsageAndExitWithTwo) {
+  for (const char* args : {"--bogus", "--frames", "--frames -3", "--seed x", "--lang de", "--bot-miss 2"}) {
+    const Result r = RunGame(args, true);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.out.find("usage: gapstride"), std::string::npos) << args;
+  }
+}
+
+TEST(ProgramTest, AnUnusableDataFolderIsOneClearLine) {
+  const fs::path dir = FreshDir("unusable");
+  fs::create_directories(dir);
+  const fs::path file = dir / "not-a-folder";
+  { std::ofstream(file) << "x"; }
+  const Result r = RunGame("--headless --frames 30 --data-dir " + (file / "sub").string(), true);
+  EXPECT_EQ(r.status, 0);  // the game still runs, saving nothing
+  size_t lines = 0;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("not usable") != std::string::npos) ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << r.out;
+}
+
+}  // namespace
