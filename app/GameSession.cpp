@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/bundle/BundlePaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/bot/AutoPlayer.h"
@@ -10,6 +11,7 @@
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
+#include "engine/sdl/SdlCodecs.h"
 #include "sdk/desktop/DesktopSdk.h"
 
 namespace GapstrideApp {
@@ -21,6 +23,8 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(std::string* error) {
+  Gs::Sdl::InstallCodecs();
+  Gs::BundlePaths::SetRoot(options.contentRoot);
   RegisterShellTypes();
   RegisterClassicTypes();
 

@@ -26,7 +26,8 @@ struct RunRecord {
 };
 
 struct SessionOptions {
-  std::string sceneFile;  // the scene content file
+  std::string sceneFile;    // the scene content file
+  std::string contentRoot;  // the bundle folder; empty: "ab_local" beside the executable
   bool autoplay = false;
   double botMiss = 0;
   bool botVideo = false;

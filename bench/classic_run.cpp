@@ -62,6 +62,7 @@ int main() {
   Gs::SdlApp app(engine, options);
   GapstrideApp::SessionOptions session;
   session.sceneFile = (buildDir / "scenes" / "GameScene.json").string();
+  session.contentRoot = (buildDir / "ab_local").string();
   session.autoplay = true;
   session.botMiss = 0;
   GapstrideApp::GameSession game(session);

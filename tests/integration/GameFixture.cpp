@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "engine/bundle/BundlePaths.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -25,6 +26,7 @@ void GameFixture::SetUp() {
 
 void GameFixture::TearDown() {
   session.reset();
+  Gs::BundlePaths::SetRoot({});
   app.reset();
   engine.reset();
   Gs::Application::SetDataDirOverride({});
@@ -41,6 +43,7 @@ void GameFixture::StartGame(const std::function<void()>& seedStore) {
   ASSERT_TRUE(app->ok());
   GapstrideApp::SessionOptions sessionOptions;
   sessionOptions.sceneFile = GAPSTRIDE_BUILD_DIR "/scenes/GameScene.json";
+  sessionOptions.contentRoot = GAPSTRIDE_BUILD_DIR "/ab_local";
   session = std::make_unique<GapstrideApp::GameSession>(sessionOptions);
   std::string error;
   ASSERT_TRUE(session->Start(&error)) << error;
