@@ -50,7 +50,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--lang", [&](const std::string& v) { return (v == "zh-Hans" || v == "fr" || v == "en") && (o.lang = v, true); }},
       {"--screenshot-dir", [&](const std::string& v) { return !v.empty() && (o.screenshotDir = v, true); }},
       {"--screenshot-every", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
-      {"--bot-miss", [&](const std::string& v) { return ParseProbability(v, o.botMiss); }},
+      {"--bot-miss", [&](const std::string& v) { double p = 0;
+         return ParseProbability(v, p) && (o.botMiss = p, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -19,7 +19,7 @@ struct Options {
   int screenshotEvery = 0;           // 0: no screenshots
   bool dumpPrefs = false;
   bool autoplay = false;
-  double botMiss = 0;                // probability in [0, 1]
+  std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
   bool help = false;

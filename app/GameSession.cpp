@@ -40,12 +40,11 @@ bool GameSession::Start(std::string* error) {
   if (options.autoplay) {
     Gs::GameObject* go = Gs::GameObject::Create("AutoPlayer");
     Gs::Object::DontDestroyOnLoad(go);
-    AutoPlayer* bot = go->AddComponent<AutoPlayer>();
-    AutoPlayer::Options botOptions;
-    botOptions.missProbability = options.botMiss;
+    AutoPlayerOptions botOptions;
+    if (options.botMiss) botOptions.missProbability = *options.botMiss;
     botOptions.takeVideo = options.botVideo;
     botOptions.seed = options.botSeed;
-    bot->SetOptions(botOptions);
+    go->AddComponent<AutoPlayer>(botOptions);
   }
   return true;
 }

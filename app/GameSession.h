@@ -29,7 +29,7 @@ struct SessionOptions {
   std::string sceneFile;    // the scene content file
   std::string contentRoot;  // the bundle folder; empty: "ab_local" beside the executable
   bool autoplay = false;
-  double botMiss = 0;
+  std::optional<double> botMiss;  // none: the bot's default
   bool botVideo = false;
   uint32_t botSeed = 1;
   bool rewardedVideoAvailable = true;

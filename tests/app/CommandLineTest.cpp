@@ -17,7 +17,7 @@ TEST(CommandLine, AcceptsEveryOption) {
   EXPECT_EQ(o.lang, "fr");
   EXPECT_EQ(o.screenshotDir, "shots");
   EXPECT_EQ(o.screenshotEvery, 30);
-  EXPECT_DOUBLE_EQ(o.botMiss, 0.25);
+  EXPECT_DOUBLE_EQ(o.botMiss.value_or(-1), 0.25);
   EXPECT_EQ(o.runs, 20);
 }
 
