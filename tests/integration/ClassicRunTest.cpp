@@ -18,7 +18,12 @@ namespace {
 using State = PlayView::PlayViewCharacterState;
 using WindowState = GameGlobalModel::WindowState;
 
-class ClassicRunTest : public GameFixture {};
+class ClassicRunTest : public GameFixture {
+ public:
+  using GameFixture::Attempt;
+  using GameFixture::PerfectLength;
+  using GameFixture::Probe;
+};
 
 TEST_F(ClassicRunTest, FirstStartWithAnEmptyStoreShowsHomeWithMusic) {
   StartGame();
@@ -74,7 +79,7 @@ TEST_F(ClassicRunTest, TooShortAndTooLongSticksFall) {
 
 // Crossing after crossing until a gap carries a cherry with room to flip
 // back after it; the bot's seed decides, so a few crossings may be needed.
-bool CrossUntilCherry(GameFixture& f, PlayView::RunProbe& out) {
+bool CrossUntilCherry(ClassicRunTest& f, PlayView::RunProbe& out) {
   for (int i = 0; i < 30; ++i) {
     const auto p = f.Probe();
     if (p.cherryShown) {
@@ -141,7 +146,7 @@ TEST_F(ClassicRunTest, TheFailScreenStoresANewBestButNotAnEqualOne) {
   EXPECT_EQ(Gs::PlayerPrefs::GetInt("BestScoreCount"), 2);
   const auto textOf = [](const char* path) {
     Gs::GameObject* go = Gs::GameObject::Find(path);
-    return go ? go->GetComponent<Gs::Text>()->text() : std::string("<missing>");
+    return go ? go->GetComponent<Gs::Text>()->text : std::string("<missing>");
   };
   EXPECT_EQ(textOf("FailView/NeedHideRoot/ScorePanel/BestScoreText"), "2");
 

@@ -1,5 +1,9 @@
 #include "GameFixture.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "engine/bundle/BundlePaths.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +25,7 @@ void GameFixture::SetUp() {
   fs::remove_all(dataDir);
   fs::create_directories(dataDir);
   Gs::Application::SetDataDirOverride(dataDir.string());
-  Gs::Debug::SetConsoleEcho(false);
+  Gs::Debug::SetConsoleEcho(std::getenv("GS_ECHO") != nullptr);
 }
 
 void GameFixture::TearDown() {
@@ -47,11 +51,17 @@ void GameFixture::StartGame(const std::function<void()>& seedStore) {
   session = std::make_unique<GapstrideApp::GameSession>(sessionOptions);
   std::string error;
   ASSERT_TRUE(session->Start(&error)) << error;
-  ASSERT_TRUE(StepUntil([&] {
+  // The packages load on pool threads while the fixed-step frames race on:
+  // give them real time, a millisecond a frame at most.
+  bool home = false;
+  for (int i = 0; i < 20000 && !home; ++i) {
+    engine->Step();
     Gs::GameObject* canvas = Gs::GameObject::FindWithTag("MainCanvas");
-    return canvas && !canvas->transform()->Find("LoadWindow") && Play() && GameGlobalModel::HasInstance() &&
+    home = canvas && !canvas->transform()->Find("LoadWindow") && Play() && GameGlobalModel::HasInstance() &&
            Model()->GetMainUIRoot();
-  })) << "the home screen never came up";
+    if (!home) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(home) << "the home screen never came up";
   Step(2);
 }
 
