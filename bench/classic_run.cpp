@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -72,10 +73,12 @@ int main() {
     return 1;
   }
   // Into a run: the bot presses play on the home screen.
-  for (int i = 0; i < 3000 && !(GameGlobalModel::HasInstance() &&
-                                GameGlobalModel::Instance()->GetNowMainWindowState() == GameGlobalModel::WindowState::Play);
+  // The packages load on pool threads while fixed-step frames race ahead.
+  for (int i = 0; i < 20000 && !(GameGlobalModel::HasInstance() &&
+                                 GameGlobalModel::Instance()->GetNowMainWindowState() == GameGlobalModel::WindowState::Play);
        ++i) {
     engine.Step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!GameGlobalModel::HasInstance() ||
       GameGlobalModel::Instance()->GetNowMainWindowState() != GameGlobalModel::WindowState::Play) {
