@@ -12,6 +12,7 @@
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
 #include "engine/sdl/SdlCodecs.h"
+#include "framework/bundle/SingleABLoader.h"
 #include "sdk/desktop/DesktopSdk.h"
 
 namespace GapstrideApp {
@@ -25,6 +26,7 @@ GameSession::~GameSession() {
 bool GameSession::Start(std::string* error) {
   Gs::Sdl::InstallCodecs();
   Gs::BundlePaths::SetRoot(options.contentRoot);
+  VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(options.readsFinishWithinFrame);
   RegisterShellTypes();
   RegisterClassicTypes();
 

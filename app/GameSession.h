@@ -33,6 +33,9 @@ struct SessionOptions {
   bool botVideo = false;
   uint32_t botSeed = 1;
   bool rewardedVideoAvailable = true;
+  // Loads finish within the frame that waits for them (headless runs and
+  // tests: frame counts then do not depend on the disk).
+  bool readsFinishWithinFrame = false;
 };
 
 class GameSession {

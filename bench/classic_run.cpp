@@ -65,6 +65,7 @@ int main() {
   session.sceneFile = (buildDir / "scenes" / "GameScene.json").string();
   session.contentRoot = (buildDir / "ab_local").string();
   session.autoplay = true;
+  session.readsFinishWithinFrame = true;
   session.botMiss = 0;
   GapstrideApp::GameSession game(session);
   std::string error;
@@ -73,12 +74,10 @@ int main() {
     return 1;
   }
   // Into a run: the bot presses play on the home screen.
-  // The packages load on pool threads while fixed-step frames race ahead.
-  for (int i = 0; i < 20000 && !(GameGlobalModel::HasInstance() &&
+  for (int i = 0; i < 3000 && !(GameGlobalModel::HasInstance() &&
                                  GameGlobalModel::Instance()->GetNowMainWindowState() == GameGlobalModel::WindowState::Play);
        ++i) {
     engine.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   if (!GameGlobalModel::HasInstance() ||
       GameGlobalModel::Instance()->GetNowMainWindowState() != GameGlobalModel::WindowState::Play) {

@@ -3,10 +3,13 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/log/Log.h"
@@ -225,10 +228,56 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     }
   }
   loaded.clear();
+  prepared.clear();
   assets.clear();
   assets.shrink_to_fit();
   heldBytes = 0;
   unloaded = true;
+}
+
+int AssetBundle::Prepare(unsigned maxThreads) {
+  if (unloaded) return 0;
+  struct Job {
+    const AssetData* data;
+    const AssetFile* file;
+    AssetDecoders::Preparer prepare;
+  };
+  std::vector<Job> jobs;
+  for (const AssetData& a : assets) {
+    AssetDecoders::Preparer p = AssetDecoders::FindPreparer(a.type);
+    if (!p) continue;
+    for (const AssetFile& f : a.files) jobs.push_back({&a, &f, p});
+  }
+  // The biggest first, so the longest job does not start last.
+  std::stable_sort(jobs.begin(), jobs.end(),
+                   [](const Job& x, const Job& y) { return x.file->bytes.size() > y.file->bytes.size(); });
+  if (jobs.empty()) return 0;
+  std::vector<std::shared_ptr<void>> results(jobs.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      try {
+        results[i] = jobs[i].prepare(*jobs[i].data, *jobs[i].file);
+      } catch (const std::exception& e) {
+        // The main thread's own load will meet the same bytes and say why.
+        (void)e;
+      }
+    }
+  };
+  const size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, maxThreads)) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  int count = 0;
+  for (auto& r : results) {
+    if (r) {
+      prepared.push_back(std::move(r));
+      ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace Gs

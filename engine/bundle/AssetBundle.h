@@ -68,6 +68,12 @@ class AssetBundle {
 
   void Unload(bool unloadAllLoadedObjects);
 
+  // Runs the registered preparers of its assets' companion files (see
+  // AssetDecoders), up to `maxThreads` at once, and keeps what they return
+  // until Unload. Meant for the loading thread, before the bundle is handed
+  // to the main thread. Returns how many files were prepared.
+  int Prepare(unsigned maxThreads);
+
  private:
   AssetBundle() = default;
   void Track(const std::shared_ptr<void>& object, const std::function<void(void*)>& unload);
@@ -79,6 +85,7 @@ class AssetBundle {
   std::string bundleName;
   std::vector<AssetData> assets;
   std::vector<Tracked> loaded;
+  std::vector<std::shared_ptr<void>> prepared;
   size_t heldBytes = 0;
   bool unloaded = false;
 };

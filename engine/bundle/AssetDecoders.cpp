@@ -23,6 +23,7 @@ struct Registry {
   };
   std::vector<Tagged> decoders;  // registration order: the first of a tag is its own type
   std::vector<std::pair<std::string, AssetDecoders::SubAssetProvider>> subAssets;
+  std::vector<std::pair<std::string, AssetDecoders::Preparer>> preparers;
 
   void Put(std::string_view tag, AssetDecoders::Entry entry) {
     for (auto& t : decoders) {
@@ -117,6 +118,33 @@ AssetDecoders::SubAssetProvider AssetDecoders::FindSubAssets(std::string_view ty
   Registry& r = State();
   std::lock_guard lock(r.mutex);
   for (const auto& [tag, p] : r.subAssets) {
+    if (tag == typeTag) return p;
+  }
+  return {};
+}
+
+void AssetDecoders::RegisterPreparer(std::string_view typeTag, Preparer preparer) {
+  Registry& r = State();
+  std::lock_guard lock(r.mutex);
+  for (auto& [tag, p] : r.preparers) {
+    if (tag == typeTag) {
+      p = std::move(preparer);
+      return;
+    }
+  }
+  r.preparers.emplace_back(std::string(typeTag), std::move(preparer));
+}
+
+void AssetDecoders::UnregisterPreparer(std::string_view typeTag) {
+  Registry& r = State();
+  std::lock_guard lock(r.mutex);
+  std::erase_if(r.preparers, [&](const auto& p) { return p.first == typeTag; });
+}
+
+AssetDecoders::Preparer AssetDecoders::FindPreparer(std::string_view typeTag) {
+  Registry& r = State();
+  std::lock_guard lock(r.mutex);
+  for (const auto& [tag, p] : r.preparers) {
     if (tag == typeTag) return p;
   }
   return {};

@@ -95,6 +95,17 @@ class AssetDecoders {
   static void RegisterSubAssets(std::string_view typeTag, SubAssetProvider provider);
   static void UnregisterSubAssets(std::string_view typeTag);
 
+  // Preparation: work on an asset's companion files that may run ahead of
+  // its first load, on the loading threads (decoding an atlas's page images,
+  // say), one call per companion file. What a preparer returns is kept alive
+  // by the bundle, so later decodes on the main thread find it ready. A
+  // preparer must be safe to run on any thread and for several files at
+  // once; a throw or nullptr only means nothing was prepared.
+  using Preparer = std::function<std::shared_ptr<void>(const AssetData&, const AssetFile&)>;
+  static void RegisterPreparer(std::string_view typeTag, Preparer preparer);
+  static void UnregisterPreparer(std::string_view typeTag);
+  static Preparer FindPreparer(std::string_view typeTag);
+
   // ---- type-erased face, used by AssetBundle ----
   struct Entry {
     std::type_index type = typeid(void);

@@ -168,6 +168,12 @@ void RegisterAtlasAssetType() {
       for (auto& [name, sprite] : atlas.sprites) sprite->texture.reset();
       atlas.sprites.clear();
     });
+    // The pages are the slow part of an atlas (PNG inflation): decode them
+    // on the loading thread, where the shared page cache keeps them for the
+    // main thread's decode.
+    AssetDecoders::RegisterPreparer("spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> {
+      return SharedPage(page);
+    });
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);
       std::vector<LoadedAsset> out{{data.name, typeid(SpriteAtlas), atlas}};

@@ -29,19 +29,24 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, std::strin
     error = IMG_GetError();
     return false;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  // A PNG with alpha usually decodes straight to RGBA32: then the pixels are
+  // copied out as they are, without a second full-size conversion.
+  SDL_Surface* rgba = loaded->format->format == SDL_PIXELFORMAT_RGBA32 ? loaded
+                                                                      : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba != loaded) SDL_FreeSurface(loaded);
   if (!rgba) {
     error = SDL_GetError();
     return false;
   }
   out.width = rgba->w;
   out.height = rgba->h;
-  out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+  const size_t rowBytes = static_cast<size_t>(rgba->w) * 4;
+  out.rgba.clear();
+  out.rgba.reserve(rowBytes * static_cast<size_t>(rgba->h));
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    std::memcpy(&out.rgba[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4], row, static_cast<size_t>(rgba->w) * 4);
+    out.rgba.insert(out.rgba.end(), row, row + rowBytes);
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);

@@ -1,5 +1,9 @@
 #include "framework/bundle/SingleABLoader.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +37,12 @@ std::string Prefix() { return Core::FullTypeName<SingleABLoader>(); }
 class WaitForRead final : public Gs::YieldInstruction {
  public:
   explicit WaitForRead(std::shared_ptr<SingleABLoader::PendingRead> r) : read(std::move(r)) {}
-  bool keepWaiting() override { return !read->done.load(std::memory_order_acquire); }
+  bool keepWaiting() override {
+    if (SingleABLoader::ReadsFinishWithinFrame()) {
+      while (!read->done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return !read->done.load(std::memory_order_acquire);
+  }
 
  private:
   std::shared_ptr<SingleABLoader::PendingRead> read;
@@ -76,6 +85,8 @@ void ReadBundle(const std::string& url, SingleABLoader::PendingRead& read) {
   if (ReadAll(url, bytes, read.readError)) {
     PathTools::DecryptAB(bytes);
     read.bundle = Gs::AssetBundle::LoadFromMemory(bytes);
+    // Heavy decoding (atlas pages) happens here, off the main thread.
+    if (read.bundle) read.bundle->Prepare(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   }
 }
 

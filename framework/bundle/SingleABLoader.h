@@ -9,6 +9,7 @@
 // read still under way is then dropped when it ends.
 // Main thread only (apart from the pool work, which touches only its own state).
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,13 @@ class SingleABLoader : public std::enable_shared_from_this<SingleABLoader> {
 
   // Routine: loads the bundle without stalling frames, then reports.
   Gs::Routine LoadAssetBundleLocalAsync();
+  // With this on, an asynchronous load still reads on a pool thread, but
+  // the frame that waits for it blocks until the read is done. Frame counts
+  // then no longer depend on the disk: what a headless run, whose frames
+  // step a fixed game time as fast as they can, needs to be repeatable
+  // frame for frame (and to keep it from spinning while it waits).
+  static void SetReadsFinishWithinFrame(bool on) { readsFinishWithinFrame.store(on, std::memory_order_relaxed); }
+  static bool ReadsFinishWithinFrame() { return readsFinishWithinFrame.load(std::memory_order_relaxed); }
   // Loads the bundle at once on this thread, then reports.
   void LoadAssetBundleLocalSync();
 
@@ -61,6 +69,7 @@ class SingleABLoader : public std::enable_shared_from_this<SingleABLoader> {
   std::string abName;
   std::string bundleUrl;
   std::shared_ptr<PendingRead> pending;  // the read under way, if any
+  static inline std::atomic<bool> readsFinishWithinFrame{false};
 };
 
 }  // namespace VoGameFramework::AssetHelper

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <numeric>
 
 #include "engine/bundle/AssetBundle.h"
@@ -362,6 +365,53 @@ TEST(BundlePackerTest, RefusesBadSourcesAndWritesNothing) {
     EXPECT_NE(result.error.find(c.errorPart), std::string::npos) << c.what << ": " << result.error;
     EXPECT_FALSE(std::filesystem::exists(f.out)) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Preparers run once per companion file of their type, on several threads,
+// and what they return lives exactly as long as the bundle's content.
+TEST(BundlePrepareTest, RunsEveryCompanionOnceAndKeepsTheResultsUntilUnload) {
+  std::atomic<int> calls{0};
+  std::mutex seenMutex;
+  std::vector<std::string> seen;
+  std::vector<std::weak_ptr<void>> made;
+  Gs::AssetDecoders::RegisterPreparer("prepared-test", [&](const Gs::AssetData& data, const Gs::AssetFile& file) {
+    ++calls;
+    auto result = std::make_shared<std::string>(data.name + "/" + file.name);
+    std::lock_guard lock(seenMutex);
+    seen.push_back(*result);
+    made.push_back(result);
+    return std::static_pointer_cast<void>(result);
+  });
+
+  AssetBundleWriter writer("test/prepare.ab");
+  for (int a = 0; a < 3; ++a) {
+    Gs::AssetData data = AssetBundleWriter::MakeAsset("asset" + std::to_string(a), "prepared-test",
+                                                      "asset" + std::to_string(a) + ".json", "{}");
+    for (int f = 0; f < a + 1; ++f) {
+      data.files.push_back({"page" + std::to_string(a) + "_" + std::to_string(f) + ".bin", std::vector<uint8_t>(64, 7)});
+    }
+    ASSERT_TRUE(writer.AddAsset(std::move(data)));
+  }
+  ASSERT_TRUE(writer.AddAsset(AssetBundleWriter::MakeAsset("plain", "text", "plain.txt", "x")));
+  auto bytes = writer.Finish();
+  ASSERT_TRUE(bytes);
+  auto bundle = AssetBundle::LoadFromMemory(*bytes);
+  ASSERT_TRUE(bundle);
+
+  EXPECT_EQ(bundle->Prepare(4), 6);
+  EXPECT_EQ(calls.load(), 6);  // 1 + 2 + 3 pages; the text asset has no preparer
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen.front(), "asset0/page0_0.bin");
+  EXPECT_EQ(seen.back(), "asset2/page2_2.bin");
+  for (const auto& w : made) EXPECT_FALSE(w.expired());
+  bundle->Unload(false);
+  for (const auto& w : made) EXPECT_TRUE(w.expired());
+  EXPECT_EQ(bundle->Prepare(4), 0);  // nothing left to prepare
+  Gs::AssetDecoders::UnregisterPreparer("prepared-test");
 }
 
 }  // namespace

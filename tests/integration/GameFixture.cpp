@@ -1,8 +1,6 @@
 #include "GameFixture.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "engine/bundle/BundlePaths.h"
 #include "engine/core/Application.h"
@@ -12,6 +10,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
+#include "framework/bundle/SingleABLoader.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
 
@@ -30,6 +29,7 @@ void GameFixture::SetUp() {
 
 void GameFixture::TearDown() {
   session.reset();
+  VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(false);
   Gs::BundlePaths::SetRoot({});
   app.reset();
   engine.reset();
@@ -48,20 +48,15 @@ void GameFixture::StartGame(const std::function<void()>& seedStore) {
   GapstrideApp::SessionOptions sessionOptions;
   sessionOptions.sceneFile = GAPSTRIDE_BUILD_DIR "/scenes/GameScene.json";
   sessionOptions.contentRoot = GAPSTRIDE_BUILD_DIR "/ab_local";
+  sessionOptions.readsFinishWithinFrame = true;
   session = std::make_unique<GapstrideApp::GameSession>(sessionOptions);
   std::string error;
   ASSERT_TRUE(session->Start(&error)) << error;
-  // The packages load on pool threads while the fixed-step frames race on:
-  // give them real time, a millisecond a frame at most.
-  bool home = false;
-  for (int i = 0; i < 20000 && !home; ++i) {
-    engine->Step();
+  ASSERT_TRUE(StepUntil([&] {
     Gs::GameObject* canvas = Gs::GameObject::FindWithTag("MainCanvas");
-    home = canvas && !canvas->transform()->Find("LoadWindow") && Play() && GameGlobalModel::HasInstance() &&
+    return canvas && !canvas->transform()->Find("LoadWindow") && Play() && GameGlobalModel::HasInstance() &&
            Model()->GetMainUIRoot();
-    if (!home) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ASSERT_TRUE(home) << "the home screen never came up";
+  }, 60)) << "the home screen never came up";
   Step(2);
 }
 

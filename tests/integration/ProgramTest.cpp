@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "helper/store/UserFileData.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,24 +90,24 @@ TEST(ProgramTest, TwentyBotRunsAreRepeatableAndTheirBestIsStored) {
   EXPECT_EQ(std::stoi(entries.at("BestScoreCount")), bestSeen);
 }
 
-TEST(ProgramTest, TheDumpListsEntriesSortedWithBoolsAsInts) {
+TEST(ProgramTest, TheDumpListsEntriesSortedWithValuesAsStored) {
   const fs::path dir = FreshDir("dump");
-  // One short session writes the first-start entries (the hero, the switches).
-  ASSERT_EQ(RunGame("--headless --frames 120 --data-dir " + dir.string()).status, 0);
+  {
+    // The game's own store writes them, as the game would.
+    Gs::Engine engine;
+    Gs::Application::SetDataDirOverride(dir.string());
+    auto* store = VoGameFrameworkHelper::UserFileData::Instance();
+    store->SetBoolForKey("MusicState", false);
+    store->SetBoolForKey("HeroPrefix_3", true);
+    store->SetIntForKey("CherryCount", 42);
+    store->SetFloatForKey("Volume", 0.5f);
+    store->SetStringForKey("Note", "a=b");
+    Gs::PlayerPrefs::Close();
+    Gs::Application::SetDataDirOverride({});
+  }
   const Result dump = RunGame("--dump-prefs --data-dir " + dir.string());
   ASSERT_EQ(dump.status, 0);
-  std::vector<std::string> keys;
-  std::istringstream in(dump.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    ASSERT_NE(line.find('='), std::string::npos) << line;
-    keys.push_back(line.substr(0, line.find('=')));
-  }
-  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  const auto entries = ParseDump(dump.out);
-  for (const auto& [key, value] : entries) {
-    if (key == "HaveReadOldData" || key.rfind("HeroPrefix_", 0) == 0) EXPECT_TRUE(value == "0" || value == "1") << key;
-  }
+  EXPECT_EQ(dump.out, "CherryCount=42\nHeroPrefix_3=1\nMusicState=0\nNote=a=b\nVolume=0.5\n");
 }
 
 TEST(ProgramTest, BadFlagsPrintTheUsageAndExitWithTwo) {
