@@ -47,6 +47,7 @@
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/UITemplate.h"
 #include "engine/ui/Canvas.h"
+#include "framework/bundle/SingleABLoader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
@@ -615,6 +616,8 @@ int main(int argc, char** argv) {
   SdlApp app(engine, options);
   if (!app.ok()) return 1;
   BundlePaths::SetRoot(abLocal);
+  // Stepped as fast as it goes: let each waiting frame finish its read.
+  VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(true);
   VoGameFrameworkHelper::InstallTemplateAssetHooks();
   RegisterGameUIComponentTypes();
 

@@ -44,6 +44,7 @@
 #include "helper/audio/AudioAssetTypes.h"
 #include "helper/csv/CSVDataHelper.h"
 #include "tests/framework/LogCapture.h"
+#include "framework/bundle/SingleABLoader.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ class ContentPackages : public ::testing::Test {
     Gs::Sdl::InstallCodecs();
     engine = std::make_unique<Gs::Engine>();
     Gs::BundlePaths::SetRoot(kAbLocal);
+    // The real packages are big: their frames wait for the reads, so no
+    // frame budget runs out on a slow disk or a busy machine.
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(true);
     VoGameFrameworkHelper::InstallTemplateAssetHooks();
     VoGameFrameworkHelper::RegisterAudioAssetTypes();  // as the audio helper does when created
     RegisterGameUIComponentTypes();
@@ -92,6 +96,7 @@ class ContentPackages : public ::testing::Test {
   static void TearDownTestSuite() {
     engine.reset();
     Gs::BundlePaths::SetRoot({});
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(false);
   }
 
   static AssetManager* Mgr() { return AssetManager::Instance(); }

@@ -31,6 +31,7 @@
 #include "sdk/publisher/QuarrowSDK.h"
 #include "tests/framework/LogCapture.h"
 #include "tests/sdk/SdkTestUtil.h"
+#include "framework/bundle/SingleABLoader.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class OverlayPictureTest : public ::testing::TestWithParam<bool> {
     QuarrowSDK::SetBackend(nullptr);
     app.reset();
     Gs::BundlePaths::SetRoot({});
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(false);
     Gs::Application::SetSystemLanguageOverride(std::nullopt);
   }
 
@@ -81,6 +83,9 @@ class OverlayPictureTest : public ::testing::TestWithParam<bool> {
   void LoadContent() {
     Gs::Application::SetSystemLanguageOverride(Gs::SystemLanguage::English);
     Gs::BundlePaths::SetRoot(GAPSTRIDE_AB_LOCAL);
+    // The real packages are big: their frames wait for the reads, so no
+    // frame budget runs out on a slow disk or a busy machine.
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(true);
     VoGameFrameworkHelper::InstallTemplateAssetHooks();
     int reported = 0;
     for (const char* package : {"spriteatlas", "uitemplate", "csv"}) {

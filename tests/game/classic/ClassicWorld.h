@@ -47,6 +47,7 @@
 #include "sdk/native/MySDK.h"
 #include "sdk/publisher/QuarrowSDK.h"
 #include "tests/framework/LogCapture.h"
+#include "framework/bundle/SingleABLoader.h"
 
 namespace ClassicTest {
 
@@ -92,6 +93,9 @@ class ClassicWorld {
     VoGameFramework::Core::Messenger::Cleanup();
     CurveManager::DestroyInstance();
     Gs::BundlePaths::SetRoot(GAPSTRIDE_AB_LOCAL);
+    // The real packages are big: their frames wait for the reads, so no
+    // frame budget runs out on a slow disk or a busy machine.
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(true);
     VoGameFrameworkHelper::InstallTemplateAssetHooks();
     VoGameFrameworkHelper::RegisterAudioAssetTypes();
     RegisterGameUIComponentTypes();
@@ -146,6 +150,7 @@ class ClassicWorld {
     Gs::PlayerPrefs::Close();
     Gs::Application::SetDataDirOverride("");
     Gs::BundlePaths::SetRoot({});
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(false);
   }
 
   ClassicWorld(const ClassicWorld&) = delete;

@@ -28,6 +28,7 @@
 #include "game/shell/GameShellTypes.h"
 #include "sdk/publisher/QuarrowSDK.h"
 #include "tests/framework/LogCapture.h"
+#include "framework/bundle/SingleABLoader.h"
 
 namespace ShellTest {
 
@@ -69,6 +70,9 @@ class ShellTestFixture : public ::testing::Test {
     fs::remove_all(dataDir);
     Gs::Application::SetDataDirOverride(dataDir.string());
     Gs::BundlePaths::SetRoot(GAPSTRIDE_AB_LOCAL);
+    // The real packages are big: their frames wait for the reads, so no
+    // frame budget runs out on a slow disk or a busy machine.
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(true);
     QuarrowSDK::SetBackend(nullptr);
     NewEngine();
   }
@@ -76,6 +80,7 @@ class ShellTestFixture : public ::testing::Test {
     DropEngine();
     QuarrowSDK::SetBackend(nullptr);
     Gs::BundlePaths::SetRoot({});
+    VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(false);
     Gs::PlayerPrefs::Close();
     Gs::Application::SetDataDirOverride("");
   }
