@@ -27,6 +27,7 @@
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
 #include "game/core/SaveDataDef.h"
+#include "game/shell/ShellUI.h"
 #include "game/ui/CurveManager.h"
 #include "game/ui/Extension.h"
 #include "game/ui/GameUIHelper.h"
@@ -275,14 +276,9 @@ void PlayView::ToPlayState() {
   CharacterMoveToAimPlatformPos(GetNowPlatformRect(), true, false);
   CreateNextPlatformAndMoveIn(0, false);
   if (!UserFileData::Instance()->GetBoolForKey(SaveDataDef::AlreadyShowGuide, false)) {
-    // The first run opens the tutorial over the run.
-    if (auto guide = GameUIHelper::CreateOneUITemplate("GuideView")) {
-      if (Gs::GameObject* go = guide->Instantiate(GameGlobalModel::Instance()->GetMainUIRoot())) {
-        if (auto* view = go->GetComponent<Mvvm::UIView>()) {
-          GameUIHelper::SetBaseUIConfig(view, GameGlobalModel::Instance()->GetPopupUIRoot());
-        }
-      }
-    }
+    // The first run opens the tutorial over the run (while the content has
+    // no tutorial yet, a popup that is missing opens nothing, with one warning).
+    ShellUI::OpenPopup("GuideView");
   }
 }
 
