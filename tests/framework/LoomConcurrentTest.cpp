@@ -71,10 +71,13 @@ TEST(LoomConcurrentTest, ProducersOnManyThreadsGetUniqueIdsAndEveryItemRunsOnce)
     }
     return true;
   };
-  // Frames go on while the producers work; a bounded number, not a clock.
+  // Frames go on while the producers and the pool work; a bounded number,
+  // not a clock. An empty frame is so cheap that on a loaded machine the pool
+  // may not get a turn: each frame gives the other threads one.
   int frames = 0;
-  while ((producersDone.load() < kThreads || !allRan()) && frames < 2'000'000) {
+  while ((producersDone.load() < kThreads || !allRan()) && frames < 20'000'000) {
     engine.Step();
+    std::this_thread::yield();
     ++frames;
   }
   for (std::thread& p : producers) p.join();
