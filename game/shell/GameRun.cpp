@@ -142,7 +142,10 @@ void GameRun::CreateViews() {
     ShellUI::CreateView(name, mainRoot, mainRoot, ShellUI::Missing::Error);
   }
   if (!ShellUI::HasUITemplate(kCurveRoot)) {
-    Gs::Debug::LogError(std::string("No UI template \"") + kCurveRoot + "\" in the content; start-up skips it.");
+    std::string message = "No UI template \"";
+    message += kCurveRoot;
+    message += "\" in the content; start-up skips it.";
+    Gs::Debug::LogError(message);
     return;
   }
   // The curve manager keeps its name map for the process; one built for an

@@ -9,7 +9,10 @@
 void GameStartByHotFix::GameStartByHotFixMethod() {
   Gs::GameObject* go = Gs::GameObject::Find(kGameRunObjectName);
   if (!go) {
-    Gs::Debug::LogError(std::string("No scene object \"") + kGameRunObjectName + "\" to start the game on.");
+    std::string message = "No scene object \"";
+    message += kGameRunObjectName;
+    message += "\" to start the game on.";
+    Gs::Debug::LogError(message);
     return;
   }
   if (!go->GetComponent<GameRun>()) go->AddComponent<GameRun>();

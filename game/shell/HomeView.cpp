@@ -144,7 +144,10 @@ void HomeView::ScreenAdaption() {
 void HomeView::LoopAniStart() {
   CurveMono* loop = CurveManager::GetInstance()->GetCurve(kLoopCurve);
   if (!loop) {
-    Gs::Debug::LogError(std::string("HomeView: no curve \"") + kLoopCurve + "\"; the idle animations stay still.");
+    std::string message = "HomeView: no curve \"";
+    message += kLoopCurve;
+    message += "\"; the idle animations stay still.";
+    Gs::Debug::LogError(message);
     return;
   }
   if (Gs::GameObject* play = playBtn.Get()) {

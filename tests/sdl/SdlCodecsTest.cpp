@@ -38,7 +38,7 @@ class SdlCodecsTest : public ::testing::Test {
   std::vector<uint8_t> GoodPng() {
     std::vector<uint8_t> rgba(8 * 4 * 4, 200);
     std::filesystem::create_directories(GAPSTRIDE_TEST_TMP);
-    std::string path = std::string(GAPSTRIDE_TEST_TMP) + "/codec_good.png";
+    std::string path = GAPSTRIDE_TEST_TMP "/codec_good.png";
     std::string error;
     EXPECT_TRUE(Sdl::SavePNG(path, 8, 4, rgba.data(), error)) << error;
     std::ifstream in(path, std::ios::binary);
