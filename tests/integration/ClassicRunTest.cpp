@@ -11,6 +11,7 @@
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
 #include "helper/audio/AudioHelper.h"
+#include "sdk/native/MySDK.h"
 
 namespace GsTest {
 namespace {
@@ -137,8 +138,19 @@ TEST_F(ClassicRunTest, WalkingUpsideDownIntoThePlatformFalls) {
   WaitForFailView();
 }
 
+// Stands in for the phone's native side and remembers every call.
+class RecordingNativeSide : public INativeSide {
+ public:
+  void CallStatic(const std::string& method, const std::vector<std::string>& args) override {
+    calls.push_back({method, args});
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> calls;
+};
+
 TEST_F(ClassicRunTest, TheFailScreenStoresANewBestButNotAnEqualOne) {
   StartGame();
+  auto native = std::make_shared<RecordingNativeSide>();
+  MySDK::SetNativeSide(native);
   StartRun();
   Attempt(PerfectLength());
   Attempt(PerfectLength() / 3);
@@ -149,6 +161,8 @@ TEST_F(ClassicRunTest, TheFailScreenStoresANewBestButNotAnEqualOne) {
     return go ? go->GetComponent<Gs::Text>()->text : std::string("<missing>");
   };
   EXPECT_EQ(textOf("FailView/NeedHideRoot/ScorePanel/BestScoreText"), "2");
+  using Call = std::pair<std::string, std::vector<std::string>>;
+  EXPECT_EQ(native->calls, (std::vector<Call>{{"uploadScore", {"2", "1"}}}));
 
   TapObject(Fail()->RestartButton());
   ASSERT_TRUE(StepUntil([&] { return Fail() == nullptr && Probe().state == State::Wait; }, 300));
@@ -156,6 +170,7 @@ TEST_F(ClassicRunTest, TheFailScreenStoresANewBestButNotAnEqualOne) {
   Attempt(PerfectLength() / 3);
   WaitForFailView();
   EXPECT_EQ(Gs::PlayerPrefs::GetInt("BestScoreCount"), 2);
+  EXPECT_EQ(native->calls.size(), 1u);  // an equal score is not reported again
   ASSERT_EQ(session->finished().size(), 2u);
   EXPECT_EQ(session->finished()[0].best, 2);
   EXPECT_EQ(session->finished()[1].best, 2);
