@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev libzip-dev
   libpugixml-dev nlohmann-json3-dev
-  libcairo2-dev libvorbis-dev libogg-dev
+  libcairo2-dev libvorbis-dev libogg-dev libpng-dev
   fonts-wqy-microhei fonts-dejavu-core
   fonts-lato fonts-noto-cjk python3-fonttools python3-munkres
 )

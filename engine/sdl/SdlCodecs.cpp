@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +19,50 @@ namespace Gs::Sdl {
 
 // ---- images ----
 
+namespace {
+
+// PNG, the content's image format, decodes straight into the caller's RGBA
+// buffer with libpng: one full-size allocation instead of a decoded surface,
+// a converted copy and the buffer, which matters when several atlas pages
+// decode at once. False leaves `error` set; other formats return false with
+// `error` empty so the caller tries SDL_image.
+bool DecodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    error = image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  const size_t bytes = PNG_IMAGE_SIZE(image);
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    error = "image size out of range";
+    return false;
+  }
+  std::vector<uint8_t> pixels;
+  pixels.resize(bytes);  // written in full by the decoder
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba = std::move(pixels);
+  return true;
+}
+
+}  // namespace
+
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
   if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
     error = "no data";
     return false;
   }
+  if (DecodePng(data, size, out, error)) return true;
+  if (!error.empty()) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) {
