@@ -57,8 +57,8 @@ std::map<std::string, AtlasSprite> LoadAtlas(const std::string& name, std::vecto
       EXPECT_EQ(be32(16), static_cast<uint32_t>(pw));
       EXPECT_EQ(be32(20), static_cast<uint32_t>(ph));
     }
-    EXPECT_LE(pw, 4096);
-    EXPECT_LE(ph, 4096);
+    EXPECT_LE(pw, ContentTool::kAtlasMaxPage);
+    EXPECT_LE(ph, ContentTool::kAtlasMaxPage);
     for (const auto& s : p["sprites"]) {
       AtlasSprite a{page, s["x"], s["y"], s["w"], s["h"]};
       EXPECT_GE(a.x, 0);

@@ -1,5 +1,5 @@
 // Atlas building: sprites drawn into their own surfaces are packed into pages
-// of at most 4096 x 4096 pixels, written as PNG with a JSON description, and
+// of at most kAtlasMaxPage x kAtlasMaxPage pixels, written as PNG with a JSON description, and
 // shown on a contact sheet for people to look at.
 //
 // JSON shape (one file per atlas, "<Atlas>.atlas.json"):
@@ -54,7 +54,9 @@ struct AtlasLayout {
   std::vector<PackedSprite> placed;
 };
 
-constexpr int kAtlasMaxPage = 4096;
+// 2048 rather than the 4096 a texture may have: smaller pages decode in
+// parallel at start-up, and every GPU takes them.
+constexpr int kAtlasMaxPage = 2048;
 constexpr int kAtlasPadding = 2;  // extruded pixels on each side of a sprite
 
 // Packs rectangles (sprite sizes without padding) into as few pages as it can,
