@@ -75,6 +75,9 @@ void GameRun::Start() {
     VoGameFrameworkHelper::OldSaveDataHelper().CheckOldSave();
   } catch (const std::exception& e) {
     Gs::Debug::LogError(std::string("Try get old data but failed, ") + e.what());
+  } catch (...) {
+    // Whatever the migration throws, start-up goes on with the store as it is.
+    Gs::Debug::LogError("Try get old data but failed, an unknown error");
   }
 
   GameGlobalModel* model = GameGlobalModel::Instance();
