@@ -11,7 +11,6 @@
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
-#include "engine/sdl/SdlCodecs.h"
 #include "framework/bundle/SingleABLoader.h"
 #include "sdk/desktop/DesktopSdk.h"
 
@@ -24,7 +23,6 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(std::string* error) {
-  Gs::Sdl::InstallCodecs();
   Gs::BundlePaths::SetRoot(options.contentRoot);
   VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(options.readsFinishWithinFrame);
   RegisterShellTypes();

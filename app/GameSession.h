@@ -1,4 +1,5 @@
-// GameSession: the game inside an engine that a caller has made (the
+// GameSession: the game inside an engine and SdlApp that a caller has made
+// (the SdlApp installs the image and font codecs; the
 // program, or a test): registers the game's types, installs the desktop
 // SDK, builds the one scene from its content file, and optionally lets the
 // bot play. It reports every finished run and counts them.

@@ -57,9 +57,6 @@ constexpr const char* kAnimWalk = "4walk";
 constexpr const char* kRedArea = "RedArea";
 constexpr const char* kExtraAddText = "ExtraAddText";
 const Gs::Color kTipsColor{0.196f, 0.196f, 0.196f, 1};
-// The reference canvas height the layout is made for.
-constexpr float kReferenceHeight = 2436;
-constexpr float kFallbackWidth = 1125;
 // Where the play layer rests at home and in play: at home it is centred and
 // lowered; in play its origin sits this far from the screen's left edge.
 constexpr float kHomeLayerY = -122;
@@ -350,7 +347,7 @@ void PlayView::RefreshText() {
 }
 
 void PlayView::ScreenAdaption() {
-  const float r = CanvasHeight() / kReferenceHeight;
+  const float r = CanvasHeight() / GameGlobalModel::Instance()->baseCanvasRect.y;
   auto scaleY = [r](Gs::Transform* t) {
     if (t) t->anchoredPosition.y *= r;
   };
@@ -832,13 +829,13 @@ Gs::Transform* PlayView::FgRect(int index) const {
 float PlayView::CanvasWidth() const {
   Gs::Transform* canvas = GameGlobalModel::Instance()->GetMainCanvasRect();
   const float w = canvas ? canvas->rect().width : 0;
-  return w == 0 ? kFallbackWidth : w;
+  return w == 0 ? GameGlobalModel::Instance()->baseCanvasRect.x : w;
 }
 
 float PlayView::CanvasHeight() const {
   Gs::Transform* canvas = GameGlobalModel::Instance()->GetMainCanvasRect();
   const float h = canvas ? canvas->rect().height : 0;
-  return h == 0 ? kReferenceHeight : h;
+  return h == 0 ? GameGlobalModel::Instance()->baseCanvasRect.y : h;
 }
 
 float PlayView::StickLength() const {
