@@ -1,6 +1,6 @@
 // GameSession: the game inside an engine and SdlApp that a caller has made
-// (the SdlApp installs the image and font codecs; the
-// program, or a test): registers the game's types, installs the desktop
+// (the program, or a test; the SdlApp has installed the image and font
+// codecs by then): registers the game's types, installs the desktop
 // SDK, builds the one scene from its content file, and optionally lets the
 // bot play. It reports every finished run and counts them.
 //
