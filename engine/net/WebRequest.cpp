@@ -38,6 +38,9 @@ struct WebRequest::Impl {
   bool fileMode = false;
   std::string filePath;
   bool fileAppend = false;
+  bool sameHostRedirectsOnly = false;
+  int redirectsLeft = 8;
+  std::string currentUrl;
 
   CURL* easy = nullptr;
   NetDetail::HeaderList headerList;
@@ -64,6 +67,9 @@ struct WebRequest::Impl {
   bool OpenFile();
   void CloseFile();
   void Finish(CURLcode code, bool aborted);
+  // With same-host redirects only: starts the request again at the answer's
+  // Location when that is allowed; true when it did.
+  bool FollowRedirect(CURLcode code);
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user);
   static size_t OnBody(char* data, size_t size, size_t count, void* user);
@@ -110,7 +116,11 @@ class Driver {
       CURLcode code = msg->data.result;
       if (impl) {
         Remove(impl);
-        impl->Finish(code, false);
+        if (impl->FollowRedirect(code)) {
+          Add(impl);
+        } else {
+          impl->Finish(code, false);
+        }
       }
     }
   }
@@ -181,7 +191,7 @@ void WebRequest::Impl::CloseFile() {
 size_t WebRequest::Impl::OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* impl = static_cast<Impl*>(user);
   size_t length = size * count;
-  impl->response.OnLine(std::string_view(data, length), true);
+  impl->response.OnLine(std::string_view(data, length), !impl->sameHostRedirectsOnly);
   if (impl->response.complete && impl->fileMode && impl->IsSuccessStatus() && !impl->OpenFile()) return 0;
   return length;
 }
@@ -203,6 +213,55 @@ size_t WebRequest::Impl::OnBody(char* data, size_t size, size_t count, void* use
   }
   impl->received += length;
   return length;
+}
+
+namespace {
+
+// The part of a URL, or empty when it does not parse.
+std::string UrlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
+  std::string value = text;
+  curl_free(text);
+  return value;
+}
+
+}  // namespace
+
+bool WebRequest::Impl::FollowRedirect(CURLcode code) {
+  const long status = response.statusCode;
+  if (!sameHostRedirectsOnly || code != CURLE_OK || status < 300 || status >= 400 || redirectsLeft <= 0) return false;
+  const std::string location = response.Get("Location");
+  if (location.empty()) return false;
+  CURLU* from = curl_url();
+  CURLU* to = curl_url();
+  bool allowed = curl_url_set(from, CURLUPART_URL, currentUrl.c_str(), 0) == CURLUE_OK &&
+                 curl_url_set(to, CURLUPART_URL, currentUrl.c_str(), 0) == CURLUE_OK &&
+                 curl_url_set(to, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK;
+  std::string next;
+  if (allowed) {
+    const std::string fromScheme = UrlPart(from, CURLUPART_SCHEME), toScheme = UrlPart(to, CURLUPART_SCHEME);
+    // The same host, and never from https down to http.
+    allowed = UrlPart(from, CURLUPART_HOST) == UrlPart(to, CURLUPART_HOST) &&
+              (toScheme == fromScheme || toScheme == "https");
+    next = UrlPart(to, CURLUPART_URL);
+  }
+  curl_url_cleanup(from);
+  curl_url_cleanup(to);
+  if (!allowed || next.empty()) return false;
+  --redirectsLeft;
+  currentUrl = next;
+  curl_easy_setopt(easy, CURLOPT_URL, currentUrl.c_str());
+  // 301, 302 and 303 go on as a GET without a body, as browsers do.
+  if (status != 307 && status != 308 && method != "GET" && method != "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  }
+  response = {};
+  memory.clear();
+  received = 0;
+  return true;
 }
 
 void WebRequest::Impl::Finish(CURLcode code, bool aborted) {
@@ -261,6 +320,8 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 void WebRequest::SetBody(std::string bytes) { impl->body = std::move(bytes); }
 void WebRequest::SetTimeout(int seconds) { impl->timeoutSeconds = std::max(0, seconds); }
 
+void WebRequest::SetSameHostRedirectsOnly(bool on) { impl->sameHostRedirectsOnly = on; }
+
 void WebRequest::SetFileDownload(std::string path, bool append) {
   impl->fileMode = true;
   impl->filePath = std::move(path);
@@ -277,7 +338,10 @@ std::shared_ptr<YieldInstruction> WebRequest::SendWebRequest() {
   CURL* easy = curl_easy_init();
   impl->easy = easy;
   NetDetail::ApplyCommonOptions(easy, impl->errorBuffer);
+  impl->currentUrl = impl->url;
   curl_easy_setopt(easy, CURLOPT_URL, impl->url.c_str());
+  // Redirects are then followed here, one by one, after checking the target.
+  if (impl->sameHostRedirectsOnly) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, impl.get());
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);

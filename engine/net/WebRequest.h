@@ -61,6 +61,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void SetBody(std::string bytes);
   // Limit of the whole request in seconds; 0 (the default) means none.
   void SetTimeout(int seconds);
+  // For a request that carries a secret header: a redirect is followed only
+  // to the same host (and never from https to http); any other redirect ends
+  // the request with its 3xx answer, so the headers reach no other server.
+  void SetSameHostRedirectsOnly(bool on);
   // The file download handler: write the body into `path`, after its
   // current end when `append`, else from its start (the file is emptied).
   void SetFileDownload(std::string path, bool append);

@@ -74,6 +74,8 @@ Gs::Routine WebRequestHelperV2::SendRoutine(std::shared_ptr<WebRequestInfo> info
   auto request = Gs::WebRequest::Create(info->Url, verb);
   if (!info->JsonContent.empty()) request->SetBody(info->JsonContent);
   request->SetTimeout(static_cast<int>(info->Timeout));
+  // The client token goes to the requested host only.
+  request->SetSameHostRedirectsOnly(true);
   for (const auto& [name, value] : headers) request->SetRequestHeader(name, value);
   co_yield request->SendWebRequest();
 

@@ -12,6 +12,9 @@
 //
 // The default headers carry the client token ("x-vo-token"), a setting of
 // the build. It is sent, never written to a log: log lines name the URL only.
+// A redirect is followed only to the same host (never from https down to
+// http), so the token reaches no other server; another redirect ends the
+// attempt with its 3xx status.
 //
 // Threading: main thread only; attempts are routines on the helper's object.
 // Ownership: a pending record is held by the helper until it finishes.

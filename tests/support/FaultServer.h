@@ -44,10 +44,16 @@ enum class Fault {
   CloseAtOnce,  // closes the connection without a word
   Echo,         // 200 with the request's line, headers and body as text
   NoLength,     // the whole file without a Content-Length, ended by closing
+  Redirect,     // `status` (a 3xx) to `location`
 };
 
 struct Reply {
   Reply(Fault f = Fault::Serve, int code = 200) : fault(f), status(code) {}
+  static Reply RedirectTo(std::string where, int code = 302) {
+    Reply r(Fault::Redirect, code);
+    r.location = std::move(where);
+    return r;
+  }
   static Reply Trickle(int everyMs) {
     Reply r(Fault::Trickle);
     r.trickleMs = everyMs;
@@ -57,6 +63,7 @@ struct Reply {
   int status;
   int lengthDelta = 10;
   int trickleMs = 1000;
+  std::string location;
 };
 
 struct RecordedRequest {
@@ -226,6 +233,7 @@ class FaultServer {
     switch (status) {
       case 200: return "OK";
       case 206: return "Partial Content";
+      case 302: return "Found";
       case 404: return "Not Found";
       case 408: return "Request Timeout";
       case 416: return "Range Not Satisfiable";
@@ -282,6 +290,9 @@ class FaultServer {
       }
       case Fault::Answer416:
         SendAll(fd, Head(416, {{"Content-Range", "bytes */" + std::to_string(file.body.size())}, {"Content-Length", "0"}}));
+        return;
+      case Fault::Redirect:
+        SendAll(fd, Head(reply.status, {{"Location", reply.location}, {"Content-Length", "0"}}));
         return;
       case Fault::Echo: {
         std::string body = request.method + " " + request.path + "\n";

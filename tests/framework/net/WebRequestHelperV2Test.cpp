@@ -74,6 +74,26 @@ TEST_F(WebRequestHelperV2Test, SendsTheDefaultHeadersAndBodyAndNeverLogsTheToken
   for (const auto& line : log.Lines()) EXPECT_EQ(line.message.find(GAPSTRIDE_CLIENT_TOKEN), std::string::npos) << line.message;
 }
 
+TEST_F(WebRequestHelperV2Test, TheTokenFollowsRedirectsOnlyWithinTheHost) {
+  faults.SetReplies("/echo", {{Fault::Echo}});
+  faults.SetReplies("/moved", {Reply::RedirectTo("/echo")});
+  Send("/moved");
+  ASSERT_TRUE(StepUntil(engine, [&] { return callbacks == 1; }));
+  EXPECT_EQ(lastStatus, 200);
+  ASSERT_EQ(faults.Requests("/echo").size(), 1u);
+  EXPECT_EQ(faults.Requests("/echo")[0].Header("x-vo-token"), GAPSTRIDE_CLIENT_TOKEN);
+
+  // Another host gets nothing; the request ends with the redirect's status.
+  FaultServer elsewhere;
+  elsewhere.SetReplies("/steal", {{Fault::Echo}});
+  faults.SetReplies("/away", {Reply::RedirectTo("http://localhost:" + std::to_string(elsewhere.Port()) + "/steal")});
+  auto info = Send("/away");
+  info->RetryCount = 0;
+  ASSERT_TRUE(StepUntil(engine, [&] { return callbacks == 2; }, 30));
+  EXPECT_EQ(lastStatus, 302);
+  EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(WebRequestHelperV2Test, FailuresAreRetriedOneSecondApartAndTheFourthAttemptCompletes) {
   faults.AddFile("/flaky", "{\"ok\":true}");
   faults.SetReplies("/flaky", {{Fault::Status, 500}, {Fault::Status, 500}, {Fault::Status, 500}, {Fault::Serve}});
