@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,8 +41,11 @@ class NginxServer {
   }
 
   // Serves `root`; `work` holds the configuration, logs and pid file.
-  // `md5s` lists (uri, md5) pairs. Throws std::runtime_error on failure.
-  NginxServer(const std::string& root, const std::string& work, const std::vector<std::pair<std::string, std::string>>& md5s) {
+  // `md5s` lists (uri, md5) pairs. With `tls`, the same files are also served
+  // over https on TlsPort(), with a self-signed certificate made for the run
+  // (one no client trusts). Throws std::runtime_error on failure.
+  NginxServer(const std::string& root, const std::string& work, const std::vector<std::pair<std::string, std::string>>& md5s,
+              bool tls = false) {
     std::string program = Program();
     if (program.empty()) throw std::runtime_error("nginx is not installed: run scripts/install-deps.sh");
     std::filesystem::create_directories(work);
@@ -49,6 +53,11 @@ class NginxServer {
     {
       std::ofstream map(work + "/md5.map");
       for (const auto& [uri, md5] : md5s) map << '"' << uri << "\" \"" << md5 << "\";\n";
+    }
+    if (tls) {
+      std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 "
+                         "-keyout '" + work + "/key.pem' -out '" + work + "/cert.pem' > /dev/null 2>&1";
+      if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make a test certificate");
     }
     std::ifstream in(GAPSTRIDE_NGINX_CONF);
     std::stringstream text;
@@ -63,6 +72,13 @@ class NginxServer {
       Replace(conf, "@ROOT@", root);
       Replace(conf, "@PORT@", std::to_string(port));
       std::ofstream(work + "/nginx.conf") << conf;
+      std::ofstream tlsConf(work + "/tls.conf");
+      if (tls) {
+        tlsPort = FreePort();
+        tlsConf << "server {\n  listen 127.0.0.1:" << tlsPort << " ssl;\n  root " << root << ";\n  ssl_certificate " << work
+                << "/cert.pem;\n  ssl_certificate_key " << work << "/key.pem;\n}\n";
+      }
+      tlsConf.close();
       pid = fork();
       if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -81,6 +97,7 @@ class NginxServer {
   NginxServer& operator=(const NginxServer&) = delete;
 
   int Port() const { return port; }
+  int TlsPort() const { return tlsPort; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
   // The requests served so far, one line each: method, uri, quoted Range header, status.
@@ -145,6 +162,7 @@ class NginxServer {
   }
 
   int port = 0;
+  int tlsPort = 0;
   pid_t pid = -1;
   std::string workDir;
 };

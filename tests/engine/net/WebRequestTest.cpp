@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/crypto/Md5.h"
+#include "engine/net/HttpStream.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/NetTestSupport.h"
 #include "tests/support/NginxServer.h"
@@ -75,6 +76,28 @@ TEST_F(WebRequestTest, FailuresNameTheirCause) {
   auto local = Finish(WebRequest::Create("file:///etc/passwd"));
   EXPECT_EQ(local->result(), WebRequestResult::ConnectionError);
   EXPECT_TRUE(local->text().empty());
+}
+
+TEST(WebRequestTlsTest, AnUntrustedCertificateIsRefused) {
+  std::string root = FreshDir("tls");
+  WriteFile(root + "/www/secret.txt", "secret");
+  NginxServer nginx(root + "/www", root + "/nginx", {}, true);
+  const std::string url = "https://127.0.0.1:" + std::to_string(nginx.TlsPort()) + "/secret.txt";
+  Gs::Engine engine;
+  auto request = WebRequest::Create(url);
+  request->SendWebRequest();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(request->result(), WebRequestResult::ConnectionError);
+  EXPECT_TRUE(request->error().starts_with("Unable to complete SSL connection")) << request->error();
+  EXPECT_TRUE(request->text().empty());
+
+  Gs::HttpStream stream;
+  try {
+    stream.Open(url, {}, 5000, 5000);
+    ADD_FAILURE() << "the blocking stream accepted the certificate";
+  } catch (const Gs::WebException& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Unable to complete SSL connection")) << e.what();
+  }
 }
 
 TEST_F(WebRequestTest, TimeoutEndsAHangingRequest) {
