@@ -64,8 +64,9 @@ std::string ProgressLine::Text(size_t width) const {
   } else {
     figures = FormatBytes(static_cast<double>(current)) + "  " + FormatBytes(rate) + "/s";
   }
-  if (total <= 0 || figures.size() + 10 > width) return figures.substr(0, width);
-  const size_t barWidth = std::min<size_t>(40, width - figures.size() - 4);
+  // A bar of one width throughout, so the line does not jump as the figures change.
+  constexpr size_t barWidth = 24;
+  if (total <= 0 || figures.size() + barWidth + 4 > width) return figures.substr(0, width);
   const double done = std::clamp(static_cast<double>(current) / static_cast<double>(total), 0.0, 1.0);
   const size_t filled = static_cast<size_t>(done * static_cast<double>(barWidth));
   return "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "]  " + figures;

@@ -62,7 +62,7 @@ TEST(ProgressLineTest, ShowsBytesRateAndTimeLeft) {
   EXPECT_DOUBLE_EQ(line.Rate(), 10.0 * 1024 * 1024);
   std::string text = line.Text(80);
   EXPECT_LE(text.size(), 80u);
-  EXPECT_TRUE(text.starts_with("[######.")) << text;  // 20% of the bar left beside the figures
+  EXPECT_TRUE(text.starts_with("[####.")) << text;  // 20% of the bar
   EXPECT_NE(text.find("20.0 MiB / 100.0 MiB  10.0 MiB/s  0:08 left"), std::string::npos) << text;
 
   ProgressLine unknown;
