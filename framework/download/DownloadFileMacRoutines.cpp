@@ -321,7 +321,16 @@ Gs::Routine DownloadFileMac::DownloadRoutineHandlerFile() {
     }
     Gs::Debug::Log("文件总共大小:" + std::to_string(existing) + ",totalLength=" + std::to_string(total));
     std::string error;
-    if (existing < total) {
+    if (existing >= total && DownloadTempFile::Length(temp) < 0) {
+      // An empty file: nothing to ask for, but the file must be there.
+      try {
+        DownloadTempFile empty;
+        empty.OpenEmpty(temp);
+        empty.Close();
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    } else if (existing < total) {
       auto request = NewRequest("GET", unit.readWriteTimeOut);
       request->SetFileDownload(temp, true);
       request->SetRequestHeader("Range", "bytes=" + std::to_string(existing) + "-");

@@ -232,6 +232,19 @@ TEST_F(DownloadFileMacRulesTest, AWholeTempFileSkipsTheTransfer) {
   }
 }
 
+TEST_F(DownloadFileMacRulesTest, AnEmptyFileDownloadsThroughTheRoutines) {
+  faults.AddFile("/zero.bin", "");
+  for (Way way : {Way::Single, Way::Chunked, Way::HandlerFile, Way::Direct}) {
+    SCOPED_TRACE(WayName(way));
+    auto unit = Unit(faults.Url("/zero.bin"), std::string("zero-") + WayName(way) + ".bin");
+    unit->md5 = "d41d8cd98f00b204e9800998ecf8427e";
+    auto worker = RunWay(engine, host, way, unit);
+    EXPECT_EQ(worker->State(), DownloadMacState::Complete) << worker->Error();
+    EXPECT_TRUE(Exists(unit->savePath));
+    EXPECT_EQ(ReadFile(unit->savePath), "");
+  }
+}
+
 TEST_F(DownloadFileMacRulesTest, ALongerTempFileStartsOver) {
   std::string content = SeededBytes(100000, 13);
   faults.AddFile("/short.bin", content);

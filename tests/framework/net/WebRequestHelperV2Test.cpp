@@ -152,8 +152,11 @@ TEST_F(WebRequestHelperV2Test, ANeverAnsweringRequestEndsWith408AfterEighteenSec
   EXPECT_EQ(info->StatusCode, 408);
   EXPECT_GT(finishedAt, 18.0f);
   EXPECT_LT(finishedAt, 18.2f);
-  // A late answer changes nothing.
+  // A late answer changes nothing, and the retries queued past the limit send nothing.
+  const int sent = faults.Count("GET", "/silent");
+  EXPECT_EQ(sent, 1);
   engine.StepFrames(200);
+  EXPECT_EQ(faults.Count("GET", "/silent"), sent);
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(info->StatusCode, 408);
   EXPECT_EQ(helper->PendingCount(), 0u);
