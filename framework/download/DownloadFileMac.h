@@ -105,8 +105,8 @@ class DownloadFileMac : public std::enable_shared_from_this<DownloadFileMac> {
   void Fail(std::string text);
   bool CheckMd5();
   bool CheckLength();
-  // Renames the finished temporary file to savePath and extracts it; sets
-  // Complete or Error. `label` names the step in error texts.
+  // Checks length and MD5, renames the temporary file to savePath and
+  // extracts it; sets Complete or Error.
   void DownloadRoutineEnd();
   bool Unzip();
   void CloseConnection();
@@ -120,7 +120,7 @@ class DownloadFileMac : public std::enable_shared_from_this<DownloadFileMac> {
   std::shared_ptr<Gs::WebRequest> NewRequest(const char* method, int timeoutSeconds) const;
   Gs::Routine HeadRequest(std::string prefix, bool fileHandlerStyle, std::shared_ptr<HeadResult> out);
   bool PrepareTempForRoutine(const std::string& logPrefix, int64_t& position);
-  bool WriteSlices(const std::string& body, int64_t& position);
+  void WriteSlices(const std::string& body, int64_t& position);
   // Closes the temporary file without reporting and deletes it.
   void DropTempFile();
 

@@ -134,14 +134,13 @@ bool DownloadFileMac::PrepareTempForRoutine(const std::string& logPrefix, int64_
 }
 
 // Writes a body after `position` in BlockSize slices.
-bool DownloadFileMac::WriteSlices(const std::string& body, int64_t& position) {
+void DownloadFileMac::WriteSlices(const std::string& body, int64_t& position) {
   for (size_t offset = 0; offset < body.size(); offset += BlockSize) {
     size_t n = std::min(BlockSize, body.size() - offset);
     tempFile->Write(body.data() + offset, n);
     position += static_cast<int64_t>(n);
     _curSize = position;
   }
-  return true;
 }
 
 Gs::Routine DownloadFileMac::DownloadRoutine() {
