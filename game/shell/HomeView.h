@@ -26,6 +26,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/template/TemplateView.h"
+#include "game/core/ListenerSet.h"
 #include "game/shell/HomeViewModel.h"
 #include "mvvm/views/UIView.h"
 
@@ -103,4 +104,6 @@ class HomeView : public Mvvm::UIView, public Gs::TemplateView {
   void HideSubGuide();
   // The music button's image for the music switch (when the atlas is loaded).
   void ShowMusicButton(bool musicOn);
+
+  ListenerSet listeners;
 };
