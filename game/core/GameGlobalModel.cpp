@@ -171,10 +171,12 @@ void GameGlobalModel::SetMusicState(bool value) {
 
 void GameGlobalModel::ReloadSavedState() {
   const int before = cherryCount;
+  const bool musicBefore = haveMusic;
   ReadCanCreateCherry();
   cherryCount = UserFileData::Instance()->GetIntForKey(SaveDataDef::CherryCount, 0);
   haveMusic = UserFileData::Instance()->GetBoolForKey(SaveDataDef::MusicState, true);
-  SetAudioHelperByState();
+  // A track already playing goes on rather than starting over.
+  if (haveMusic != musicBefore) SetAudioHelperByState();
   if (cherryCount != before) Messenger::Broadcast<int>(MsgDef::CherryCountChanged, cherryCount - before);
   // The chosen hero is read from the store by whoever shows it.
   Messenger::Broadcast(MsgDef::ChangeSkin);

@@ -314,6 +314,7 @@ TEST_F(HomeScreenDeletion, ThePrivacyButtonErasesTheSaveAndTheGameGoesOnAsOnAFir
   EXPECT_TRUE(Model()->GetMusicState());
   EXPECT_TRUE(Model()->GetCanCreateCherry());
   EXPECT_TRUE(AudioHelper::Instance()->CanPlayBgm);
+  EXPECT_TRUE(Model()->BgmSource() && Model()->BgmSource()->isPlaying()) << "the theme's music plays again";
   EXPECT_EQ(ShownCherries(), "0");
   EXPECT_EQ(ShownHero(), "juese_1");
   EXPECT_EQ(SpriteName(Home()->musicBtn.Get()), "yinxiaokai");
