@@ -197,7 +197,8 @@ void ExceptionRecorder::AddExceptionMessage(const std::string& condition, const 
   }
   SdkTool4Vo::TGAEvent(kEventName, &keys, &values);
 
-  if (Fileter(content) || stopped) return;
+  // No folder was prepared (Init not run, or no data folder): nowhere to write.
+  if (Fileter(content) || stopped || _exceptionRootPath.empty()) return;
   WriteReportLocked(content);
 }
 

@@ -363,7 +363,8 @@ int NestingDepth(std::string_view text, int limit) {
 
 template <class T>
 std::string Write(const T& record) {
-  return RecordToJson(record, 0).dump();
+  // Text that is not UTF-8 is written with U+FFFD in place of the bad bytes rather than refused.
+  return RecordToJson(record, 0).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 template <class T>

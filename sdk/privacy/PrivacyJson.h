@@ -4,7 +4,7 @@
 // booleans, numbers and enumerations as integers (a flag set as its combined
 // value), maps as objects of strings, lists as arrays, nested records as
 // objects, and every empty member as null. A derived record writes its base's
-// keys first.
+// keys first. Bytes of text that are not UTF-8 are written as U+FFFD.
 //
 // Reading never relies on key order and never crashes on what it is given:
 //   - a missing key leaves the member empty (null, 0 or false);

@@ -225,6 +225,13 @@ TEST_F(Recorder, AnUnusableStorageRootStopsTheReportsWithOneLineAndNothingElse) 
   none.AddExceptionMessage("error", "", Gs::LogType::Error, true);
   EXPECT_EQ(WarningsFrom(log).size(), 1u);
   EXPECT_EQ(none.messageCount(), 0);
+
+  // Before Init there is no folder: nothing is written anywhere, the working folder included.
+  ExceptionRecorder early(root.string(), "early");
+  early.AddExceptionMessage("error", "", Gs::LogType::Error, true);
+  EXPECT_EQ(early.messageCount(), 0);
+  EXPECT_FALSE(fs::exists("early#2"));
+  EXPECT_FALSE(fs::exists(root / "Exception"));
 }
 
 TEST_F(Recorder, AFullDiskStopsTheReportFilesAndLeavesNoHalfReport) {

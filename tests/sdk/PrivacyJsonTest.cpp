@@ -273,4 +273,14 @@ TEST(PrivacyJson, DeepNestingIsRefusedOnBothSides) {
   loop->TargetPage->Page.reset();  // break the cycle so the test leaks nothing
 }
 
+TEST(PrivacyJson, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  DR::DataRequestMenuDto menu;
+  menu.Text = "ok \xff\xfe end";
+  const std::string text = PJ::Write(menu);
+  auto back = PJ::Read<DR::DataRequestMenuDto>(text);
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.record->Text, "ok \xEF\xBF\xBD\xEF\xBF\xBD end");
+  EXPECT_FALSE(PJ::Read<DR::DataRequestMenuDto>("{\"Text\": \"\xff\"}").ok()) << "the reader takes UTF-8 only";
+}
+
 }  // namespace
