@@ -496,14 +496,16 @@ void PlayView::OnPointerUp(Gs::PointerEventData& /*eventData*/) {
 void PlayView::Update() {
   if (!InPlayState()) return;
   if (characterState == State::Grow) GrowStick();
-  if (characterState == State::Move) {
-    CheckUpsideDownAndCherry();
-    if (!alreadyInNextPlatform && Hero() &&
-        Hero()->anchoredPosition.x >= minDistance + Width(GetNowPlatformRect()) / 2 - kArrivalMargin) {
-      alreadyInNextPlatform = true;
-    }
-  }
+  if (characterState == State::Move) CheckWalk();
   if (shakeStart) ShakeCamera();
+}
+
+void PlayView::CheckWalk() {
+  CheckUpsideDownAndCherry();
+  if (!alreadyInNextPlatform && Hero() &&
+      Hero()->anchoredPosition.x >= minDistance + Width(GetNowPlatformRect()) / 2 - kArrivalMargin) {
+    alreadyInNextPlatform = true;
+  }
 }
 
 void PlayView::GrowStick() {
@@ -613,6 +615,12 @@ void PlayView::MoveAfterKick() {
     figureMoveTween->OnComplete([self] {
       PlayView* v = self.Get();
       if (!v) return;
+      // The per-frame checks run before the tweens move the hero, so one long
+      // frame can carry it from short of the platform to the walk's end
+      // unseen: check once more where it stands, and an upside-down hero
+      // falls here instead of arriving.
+      v->CheckWalk();
+      if (v->characterState != State::Move) return;
       if (Gs::FigureGraphic* figure = v->characterFigure.Get()) {
         figure->Initialize(true);
         Extension::ExtPlay(figure, kAnimIdle, true);

@@ -203,6 +203,9 @@ class PlayView : public Mvvm::UIView,
   void RemoveListeners();
 
   void GrowStick();
+  // The per-frame checks of a walk: upside down into the platform, the
+  // cherry, and the arrival that ends turning over.
+  void CheckWalk();
   void CheckUpsideDownAndCherry();
   void ShakeCamera();
   void SwitchUpsideDown();
