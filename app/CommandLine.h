@@ -20,6 +20,7 @@ struct Options {
   bool dumpPrefs = false;
   bool autoplay = false;
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
+  std::optional<double> botSkill;    // 0 to 1 (frame-exact); none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
   bool help = false;
