@@ -24,9 +24,10 @@ constexpr float kMissSpread = 60;
 
 bool ActiveInHierarchy(const Gs::GameObject* go) { return go && go->activeInHierarchy(); }
 
-// A person's flips: the hero's figure clears its platform's edge, and the
+// A person's flips: the hero's figure (about 33 units either side of its
+// anchor at play scale) clears its platform's edge, and the
 // point aimed at lies a little further on.
-constexpr float kLeavePlatformMargin = 30;
+constexpr float kLeavePlatformMargin = 40;
 constexpr float kFlipAimPastEdge = 15;
 // How far before the next platform's zone a person means to be upright again.
 constexpr float kComeUpBeforeZone = 30;
