@@ -30,7 +30,7 @@ bool ParseProbability(const std::string& text, double& out) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
-         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-video] "
+         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-skill K] [--bot-video] "
          "[--runs N]]";
 }
 
@@ -53,6 +53,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot-every", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
       {"--bot-miss", [&](const std::string& v) { double p = 0;
          return ParseProbability(v, p) && (o.botMiss = p, true); }},
+      {"--bot-skill", [&](const std::string& v) { double p = 0;
+         return ParseProbability(v, p) && (o.botSkill = p, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -45,12 +45,15 @@ bool GameSession::Start(std::string* error) {
     Gs::Object::DontDestroyOnLoad(go);
     AutoPlayerOptions botOptions;
     if (options.botMiss) botOptions.missProbability = *options.botMiss;
+    if (options.botSkill) botOptions.skill = *options.botSkill;
     botOptions.takeVideo = options.botVideo;
     botOptions.seed = options.botSeed;
-    go->AddComponent<AutoPlayer>(botOptions);
+    autoPlayer = go->AddComponent<AutoPlayer>(botOptions);
   }
   return true;
 }
+
+const AutoPlayer* GameSession::bot() const { return autoPlayer.Get(); }
 
 void GameSession::OnRunEnded(bool isStick, int score, int best) {
   RunRecord run;

@@ -14,6 +14,8 @@
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
 #include "app/ReportsList.h"
+#include "app/RunSummary.h"
+#include "game/bot/AutoPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   sessionOptions.autoplay = o.autoplay;
   sessionOptions.readsFinishWithinFrame = o.headless;
   sessionOptions.botMiss = o.botMiss;
+  sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
   sessionOptions.botSeed = o.seed.value_or(1);
   GameSession session(sessionOptions);
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
 
   if (o.headless) {
     while (!engine.IsQuitRequested()) engine.Step();
+    if (const AutoPlayer* bot = session.bot()) std::cout << FormatSummaryLine(session.finished(), bot->stats()) << '\n';
   } else {
     app.Run();
   }

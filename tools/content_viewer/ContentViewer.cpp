@@ -35,6 +35,7 @@
 #include "engine/bundle/BundlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/figure/AnimationState.h"
 #include "engine/figure/BoneFollower.h"
 #include "engine/figure/FigureData.h"
@@ -65,7 +66,7 @@ using namespace Gs;
 using VoGameFrameworkHelper::AssetManager;
 
 constexpr int kWindow = 2560;                  // the square window every sheet is drawn in
-constexpr float kRefW = 1125, kRefH = 2436;    // the game's reference canvas
+constexpr float kRefW = kReferenceScreenWidth, kRefH = kReferenceScreenHeight;  // the game's reference canvas
 const Color kSheetBg = Color::FromBytes(32, 33, 39);
 const Color kCellBg = Color::FromBytes(58, 61, 70);
 const Color kInk = Color::FromBytes(230, 232, 238);
