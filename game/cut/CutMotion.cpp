@@ -1,0 +1,77 @@
+#include "game/cut/CutMotion.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/DOTween.h"
+#include "engine/ui/ParticleSystem.h"
+#include "game/ui/CurveManager.h"
+#include "game/ui/GameUIHelper.h"
+#include "game/ui/MyBezier.h"
+
+namespace CutMotion {
+
+float ZDegrees(const Gs::Transform* t) { return t ? t->localEulerAngles().z : 0; }
+
+void SetZ(Gs::Transform* t, float degrees) {
+  if (t) t->localRotation = Gs::Quaternion::Euler(0, 0, degrees);
+}
+
+Gs::Tween RotateZTo(Gs::Transform* t, float degrees, float duration) {
+  if (!t) return {};
+  Gs::Ref<Gs::Transform> ref = t;
+  float start = ZDegrees(t);
+  if (start > 180) start -= 360;
+  auto angle = std::make_shared<float>(start);
+  Gs::Tween tween = Gs::DOTween::To(
+      [angle] { return *angle; },
+      [angle, ref](float v) {
+        *angle = v;
+        SetZ(ref.Get(), v);
+      },
+      degrees, duration);
+  tween->SetTarget(t);
+  return tween;
+}
+
+void SetActive(Gs::Transform* node, bool active) {
+  if (node && node->gameObject()->activeSelf() != active) node->gameObject()->SetActive(active);
+}
+
+void PlayParticles(Gs::Transform* node) {
+  if (!node) return;
+  SetActive(node, true);
+  if (auto* ps = node->gameObject()->GetComponent<Gs::ParticleSystem>()) ps->Play(true);
+}
+
+Gs::Transform* Child(Gs::Transform* parent, const char* name) { return parent ? parent->Find(name) : nullptr; }
+
+void EaseByCurve(const Gs::Tween& tween, const char* curveName) {
+  if (!tween) return;
+  if (CurveMono* curve = CurveManager::GetInstance()->GetCurve(curveName)) tween->SetEase(curve->curve);
+}
+
+void Bob(Gs::Transform* node) {
+  if (!node) return;
+  Gs::DOTween::Kill(node);
+  node->anchoredPosition.y = 0;
+  Gs::Tween bob = GameUIHelper::DOAnchorPosY(node, 10, 6);
+  EaseByCurve(bob, "loop");
+  bob->SetLoops(-1);
+}
+
+Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, float rotateSpeed, float stepTime,
+                        int points) {
+  // The curve is copied: the caller may plan the next jump meanwhile.
+  const MyBezier path = curve;
+  for (int k = 1; k < points; ++k) {
+    Gs::Transform* t = node.Get();
+    if (!t) co_return;
+    GameUIHelper::DOAnchorPos(t, path.GetVector2Point(k), stepTime);
+    RotateZTo(t, rotateSpeed * stepTime * static_cast<float>(k), stepTime);
+    co_yield Gs::WaitForSeconds{stepTime};
+  }
+}
+
+}  // namespace CutMotion
