@@ -3,7 +3,6 @@
 #include "game/cut/CutMotion.h"
 
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -23,7 +22,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "framework/messenger/Messenger.h"
 #include "game/classic/FailView.h"
 #include "game/classic/PlayViewModel.h"
 #include "game/core/AssetBundleDef.h"
@@ -39,8 +37,6 @@
 #include "helper/language/SimpleLanguageManager.h"
 #include "helper/store/UserFileData.h"
 
-using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::AssetManager;
 using VoGameFrameworkHelper::SimpleLanguageManager;
 using VoGameFrameworkHelper::UserFileData;
@@ -106,37 +102,18 @@ void CutModePlayView::DeclareReferences(Gs::TemplateReferences& refs) {
 
 void CutModePlayView::Awake() {
   Mvvm::UIView::Awake();
-  Listen(true);
+  listeners.Add(MsgDef::AfterRefreshBg, this, &CutModePlayView::OnAfterRefreshBg);
+  listeners.Add(MsgDef::ChangeStateToHomeFromCut, this, &CutModePlayView::OnChangeStateToHomeFromCut);
+  listeners.Add(MsgDef::RestartCutGame, this, &CutModePlayView::OnRestartCutGame);
+  listeners.Add(MsgDef::CherryCountChanged, this, &CutModePlayView::OnCherryCountChanged);
+  listeners.Add(MsgDef::CloseCutGuide, this, &CutModePlayView::OnCloseCutGuide);
 }
 
 void CutModePlayView::OnDestroy() {
-  Listen(false);
+  listeners.RemoveAll();
   // The shake moves the shared camera: never leave it shaken.
   if (Gs::Camera* camera = mainCamera.Get()) camera->rect = {0, 0, 1, 1};
   Mvvm::UIView::OnDestroy();
-}
-
-void CutModePlayView::Listen(bool on) {
-  if (on == listening) return;
-  listening = on;
-  auto apply = [on](const char* name, const auto& callback) {
-    if (on) {
-      Messenger::AddListener(name, callback);
-      return;
-    }
-    // Each removal on its own: one that fails must not keep the others
-    // registered to a destroyed view.
-    try {
-      if (Messenger::Listeners(name)) Messenger::RemoveListener(name, callback);
-    } catch (const std::exception& e) {
-      Gs::Debug::LogException(e);
-    }
-  };
-  apply(MsgDef::AfterRefreshBg, MsgCallback<>(this, &CutModePlayView::OnAfterRefreshBg));
-  apply(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &CutModePlayView::OnChangeStateToHomeFromCut));
-  apply(MsgDef::RestartCutGame, MsgCallback<>(this, &CutModePlayView::OnRestartCutGame));
-  apply(MsgDef::CherryCountChanged, MsgCallback<int>(this, &CutModePlayView::OnCherryCountChanged));
-  apply(MsgDef::CloseCutGuide, MsgCallback<>(this, &CutModePlayView::OnCloseCutGuide));
 }
 
 void CutModePlayView::Start() {

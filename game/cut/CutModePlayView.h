@@ -40,6 +40,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/template/TemplateView.h"
 #include "engine/tween/Tween.h"
+#include "game/core/ListenerSet.h"
 #include "game/cut/CutRules.h"
 #include "game/ui/MyBezier.h"
 #include "mvvm/views/UIView.h"
@@ -198,8 +199,6 @@ class CutModePlayView : public Mvvm::UIView,
   void OnRestartCutGame() { RestartGame(); }
   void OnCloseCutGuide() { RestartGame(); }
   void OnCherryCountChanged(int addCount) { ShowCherryCount(addCount); }
-  // Registers (true) or removes (false) every listener of the view, from one list.
-  void Listen(bool on);
 
   void Swing();
   void TiltSetUp();
@@ -279,5 +278,5 @@ class CutModePlayView : public Mvvm::UIView,
   float expectedReach = 0;
   // Counters for the probe.
   int swings = 0, leaps = 0, hops = 0;
-  bool listening = false;
+  ListenerSet listeners;
 };
