@@ -1,5 +1,6 @@
 #include "game/cut/CutMotion.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -21,16 +22,15 @@ void SetZ(Gs::Transform* t, float degrees) {
 Gs::Tween RotateZTo(Gs::Transform* t, float degrees, float duration) {
   if (!t) return {};
   Gs::Ref<Gs::Transform> ref = t;
-  float start = ZDegrees(t);
-  if (start > 180) start -= 360;
-  auto angle = std::make_shared<float>(start);
-  Gs::Tween tween = Gs::DOTween::To(
-      [angle] { return *angle; },
-      [angle, ref](float v) {
-        *angle = v;
-        SetZ(ref.Get(), v);
-      },
-      degrees, duration);
+  // Read when the tween starts, not when it is made: a sequence makes its
+  // second turn before the first has moved the node.
+  auto start = [ref, degrees] {
+    float offset = std::fmod(ZDegrees(ref.Get()) - degrees, 360.0f);
+    if (offset > 180) offset -= 360;
+    if (offset <= -180) offset += 360;
+    return degrees + offset;
+  };
+  Gs::Tween tween = Gs::DOTween::To(start, [ref](float v) { SetZ(ref.Get(), v); }, degrees, duration);
   tween->SetTarget(t);
   return tween;
 }

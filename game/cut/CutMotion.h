@@ -18,10 +18,10 @@ namespace CutMotion {
 // The node's z rotation in degrees, in [0, 360).
 float ZDegrees(const Gs::Transform* t);
 void SetZ(Gs::Transform* t, float degrees);
-// Turns the node from its present z angle (read in (-180, 180]) to `degrees`
-// over `duration`, going exactly that way: a swing from 60 to -120 degrees
-// turns clockwise, which "the shortest way" would leave to chance at 180.
-// The tween's target is the node.
+// Turns the node about z from where it is when the tween starts to `degrees`
+// over `duration`, the shorter way round; a half turn always goes clockwise,
+// so a swing from 60 to -120 degrees sweeps forward, never back over the
+// hero's head. The tween's target is the node.
 Gs::Tween RotateZTo(Gs::Transform* t, float degrees, float duration);
 void SetActive(Gs::Transform* node, bool active);
 // Activates the node and plays its particle system with its children's.
