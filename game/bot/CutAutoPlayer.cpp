@@ -54,6 +54,11 @@ void CutAutoPlayer::Tap(Gs::Vector2 screenPoint) {
   tapLeft = kTapSeconds;
 }
 
+void CutAutoPlayer::OnDisable() {
+  // A bot that stops lifts its finger, so the next touch starts clean.
+  if (fingerDown) FingerUp();
+}
+
 void CutAutoPlayer::LateUpdate() {
   const float dt = Gs::Time::deltaTime();
   if (fingerDown && !holding) {
@@ -83,6 +88,7 @@ void CutAutoPlayer::LateUpdate() {
 
   switch (GameGlobalModel::Instance()->GetNowMainWindowState()) {
     case GameGlobalModel::WindowState::MainHome:
+      if (holding) FingerUp();
       HandleHome();
       break;
     case GameGlobalModel::WindowState::PlayCutMode:
@@ -90,6 +96,7 @@ void CutAutoPlayer::LateUpdate() {
       if (CutModePlayView* cut = Gs::Object::FindObjectOfType<CutModePlayView>()) HandleRun(*cut);
       break;
     case GameGlobalModel::WindowState::Play:
+      if (holding) FingerUp();
       homeSeen = 0;
       break;
   }

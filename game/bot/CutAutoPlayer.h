@@ -72,6 +72,7 @@ class CutAutoPlayer : public Gs::Component {
 
  protected:
   void LateUpdate() override;
+  void OnDisable() override;
 
  private:
   void HandleHome();
