@@ -251,5 +251,24 @@ TEST_F(CutRunTest, TheTutorialGatesTheFirstRunAndItsCloseStartsIt) {
   EXPECT_EQ(Guide(), nullptr) << "no second tutorial";
 }
 
+TEST_F(CutRunTest, TheTutorialOpenedFromHomeClosesBackToHome) {
+  StartGame();
+  TapObject(Gs::GameObject::Find("HomeView/GuideBtn"));
+  Step(20);
+  TapObject(Gs::GameObject::Find("HomeView/SubGuideView/Menu/RealSlashGuideBtn"));
+  ASSERT_TRUE(StepUntil([&] { return Guide() != nullptr; }, 30));
+  ASSERT_TRUE(StepUntil([&] { return Guide()->CanClose(); }, 900));
+  TapObject(Guide()->PlayButton());
+  Step(2);
+  EXPECT_EQ(Guide(), nullptr);
+  EXPECT_EQ(Cut(), nullptr) << "nothing listens for the close; no run starts";
+  EXPECT_EQ(Model()->GetNowMainWindowState(), WindowState::MainHome);
+  EXPECT_TRUE(VoGameFrameworkHelper::UserFileData::Instance()->GetBoolForKey(SaveDataDef::AlreadyShowCutGuide, false));
+  // The next cut-mode run starts without the tutorial.
+  OpenCutMode();
+  WaitForGrow();
+  EXPECT_EQ(Guide(), nullptr);
+}
+
 }  // namespace
 }  // namespace GsTest
