@@ -21,7 +21,9 @@
 // of the container too, so its anchored position is the hand point the cut
 // judgement compares with the melons and platforms. The rules themselves are
 // the free functions of CutRules; this class is their plumbing (tweens,
-// routines, nodes, sounds).
+// routines, nodes, sounds). The run is in CutModePlayView.cpp, the
+// watermelons (placement, judgement, swings, bursts, score) in
+// CutModePlayViewMelons.cpp.
 //
 // Main thread only; tween, routine and message callbacks arrive there too.
 // The view owns its view model, wait objects and arrays; the template owns

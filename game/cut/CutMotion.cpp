@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/random/Random.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/ParticleSystem.h"
 #include "game/ui/CurveManager.h"
@@ -60,6 +61,10 @@ void Bob(Gs::Transform* node) {
   EaseByCurve(bob, "loop");
   bob->SetLoops(-1);
 }
+
+void PlaySound(const char* name, const char* suffix) { GameUIHelper::PlayOneTimeEffectCilp(name, suffix); }
+
+int DrawInt(int min, int max) { return Gs::Random::Range(min, max); }
 
 Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, float rotateSpeed, float stepTime,
                         int points) {

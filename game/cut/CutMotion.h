@@ -31,6 +31,10 @@ Gs::Transform* Child(Gs::Transform* parent, const char* name);
 void EaseByCurve(const Gs::Tween& tween, const char* curveName);
 // The endless bob of cherries and watermelons: anchored y to 10 over 6 s by the curve "loop".
 void Bob(Gs::Transform* node);
+// A one-shot sound of the game's clips.
+void PlaySound(const char* name, const char* suffix);
+// A uniform integer in [min, max) from the engine's random, the draws the rules ask for.
+int DrawInt(int min, int max);
 // The body of every jump: for k = 1 .. points - 1, tweens the node to curve
 // point k and turns it to rotateSpeed * stepTime * k degrees, each over
 // stepTime, then waits stepTime. Yield it from the view's own routine, so it

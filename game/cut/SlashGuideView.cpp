@@ -20,6 +20,7 @@
 #include "game/core/MsgDef.h"
 #include "game/core/SaveDataDef.h"
 #include "game/cut/CutMotion.h"
+#include "game/cut/CutNames.h"
 #include "game/ui/Extension.h"
 #include "game/ui/GameUIHelper.h"
 #include "game/ui/ImageRingCircle.h"
@@ -32,16 +33,7 @@ using VoGameFrameworkHelper::EventTriggerListener;
 using VoGameFrameworkHelper::SimpleLanguageManager;
 using VoGameFrameworkHelper::UserFileData;
 using namespace CutMotion;
-
-namespace {
-
-constexpr const char* kAnimIdle = "kan_idle";
-constexpr const char* kAnimSwing = "kan_idle2";
-constexpr const char* kAnimJump = "zhuan";
-
-void PlaySound(const char* name, const char* suffix) { GameUIHelper::PlayOneTimeEffectCilp(name, suffix); }
-
-}  // namespace
+using namespace CutNames;
 
 void SlashGuideView::DeclareReferences(Gs::TemplateReferences& refs) {
   refs.Bind("PlayMove/Platform1", platformRect1);
