@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -37,11 +38,13 @@ fs::path FreshDir(const std::string& name) {
 TEST(CutProgramTest, TwentyCutRunsRepeatForASeedAndTheirBestIsStored) {
   const fs::path a = FreshDir("cut_a"), b = FreshDir("cut_b");
   const std::string args = "--headless --autoplay --mode cut --runs 20 --seed 1 --data-dir ";
-  int status = -1;
+  // The two runs side by side: under the sanitizers each takes a minute.
+  int status = -1, secondStatus = -1;
+  auto later = std::async(std::launch::async, [&] { return RunGame(args + b.string(), &secondStatus); });
   const std::string first = RunGame(args + a.string(), &status);
+  const std::string second = later.get();
   ASSERT_EQ(status, 0) << first;
-  const std::string second = RunGame(args + b.string(), &status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(secondStatus, 0);
   EXPECT_EQ(first, second) << "the same seed plays the same runs";
 
   const std::regex line(R"(run (\d+) cut score (\d+) best (\d+) cherries (\d+))");
