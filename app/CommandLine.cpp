@@ -30,8 +30,8 @@ bool ParseProbability(const std::string& text, double& out) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
-         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-skill K] [--bot-video] "
-         "[--runs N]]";
+         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--runs N]]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -56,6 +56,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--bot-skill", [&](const std::string& v) { double p = 0;
          return ParseProbability(v, p) && (o.botSkill = p, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
+      {"--mode", [&](const std::string& v) { return (v == "classic" || v == "cut") && (o.mode = v, true); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];

@@ -24,6 +24,7 @@ struct Options {
   std::optional<double> botSkill;    // 0 to 1 (frame-exact); none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
+  std::string mode = "classic";      // the mode --autoplay plays: classic or cut
   bool help = false;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/bot/AutoPlayer.h"
+#include "game/bot/CutAutoPlayer.h"
 #include "game/classic/ClassicTypes.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
@@ -43,12 +44,20 @@ bool GameSession::Start(std::string* error) {
   if (options.autoplay) {
     Gs::GameObject* go = Gs::GameObject::Create("AutoPlayer");
     Gs::Object::DontDestroyOnLoad(go);
-    AutoPlayerOptions botOptions;
-    if (options.botMiss) botOptions.missProbability = *options.botMiss;
-    if (options.botSkill) botOptions.skill = *options.botSkill;
-    botOptions.takeVideo = options.botVideo;
-    botOptions.seed = options.botSeed;
-    autoPlayer = go->AddComponent<AutoPlayer>(botOptions);
+    if (options.cutMode) {
+      CutAutoPlayerOptions botOptions;
+      if (options.botMiss) botOptions.missProbability = *options.botMiss;
+      botOptions.takeVideo = options.botVideo;
+      botOptions.seed = options.botSeed;
+      go->AddComponent<CutAutoPlayer>(botOptions);
+    } else {
+      AutoPlayerOptions botOptions;
+      if (options.botMiss) botOptions.missProbability = *options.botMiss;
+      if (options.botSkill) botOptions.skill = *options.botSkill;
+      botOptions.takeVideo = options.botVideo;
+      botOptions.seed = options.botSeed;
+      autoPlayer = go->AddComponent<AutoPlayer>(botOptions);
+    }
   }
   return true;
 }

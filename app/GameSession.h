@@ -34,6 +34,7 @@ struct SessionOptions {
   std::string sceneFile;    // the scene content file
   std::string contentRoot;  // the bundle folder; empty: "ab_local" beside the executable
   bool autoplay = false;
+  bool cutMode = false;  // the bot plays the cut mode instead of the classic one
   std::optional<double> botMiss;  // none: the bot's default
   std::optional<double> botSkill;  // none: the bot's default
   bool botVideo = false;

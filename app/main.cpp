@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
   sessionOptions.autoplay = o.autoplay;
+  sessionOptions.cutMode = o.mode == "cut";
   sessionOptions.readsFinishWithinFrame = o.headless;
   sessionOptions.botMiss = o.botMiss;
   sessionOptions.botSkill = o.botSkill;

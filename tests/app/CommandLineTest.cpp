@@ -32,3 +32,11 @@ TEST(CommandLine, RejectsUnknownFlagsAndBadValues) {
     EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
   }
 }
+
+TEST(CommandLine, ModeChoosesWhatTheBotPlays) {
+  EXPECT_EQ(ParseCommandLine({"--autoplay"}).options.mode, "classic");
+  EXPECT_EQ(ParseCommandLine({"--autoplay", "--mode", "cut"}).options.mode, "cut");
+  EXPECT_EQ(ParseCommandLine({"--mode=classic"}).options.mode, "classic");
+  EXPECT_FALSE(ParseCommandLine({"--mode", "stick"}).ok());
+  EXPECT_FALSE(ParseCommandLine({"--mode"}).ok());
+}

@@ -24,8 +24,8 @@
 #include "engine/ui/Text.h"
 #include "engine/figure/FigureGraphic.h"
 #include "game/core/SaveDataDef.h"
+#include "game/cut/CutModePlayView.h"
 #include "game/shell/BgView.h"
-#include "game/shell/CutModePlayView.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/MaskView.h"
 #include "game/ui/GameUIHelper.h"
@@ -396,21 +396,29 @@ TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
   struct Case {
     Gs::GameObject* button;
     const char* popup;
+    bool exists;
   };
-  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView"}, Case{home->realSlashGuideBtn.Get(), "SlashGuideView"}}) {
+  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView", false},
+                        Case{home->realSlashGuideBtn.Get(), "SlashGuideView", true}}) {
     Tap(home->guideBtn.Get());
     engine->StepFrames(15);
     Tap(c.button);
     EXPECT_FALSE(menu->activeSelf()) << c.popup;
     engine->StepFrames(15);
     expectButtons({-50, 0}, 0, c.popup);
-    EXPECT_EQ(WarningsAbout(c.popup), 1);
+    EXPECT_EQ(WarningsAbout(c.popup), c.exists ? 0 : 1);
+    EXPECT_EQ(popups->childCount(), c.exists ? 1 : 0) << c.popup;
+    if (popups->childCount() > 0) {
+      Gs::Object::DestroyImmediate(popups->GetChild(0)->gameObject());
+    }
   }
   EXPECT_EQ(popups->childCount(), 0);
 }
 
 TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   StartGame();
+  // The cut tutorial would open over the run: this is about the mask.
+  UserFileData::Instance()->SetBoolForKey(SaveDataDef::AlreadyShowCutGuide, true);
   HomeView* home = Home();
   Gs::GameObject* play = home->playBtn.Get();
   Tap(home->slashBtn.Get());
@@ -436,8 +444,7 @@ TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   ASSERT_NE(cutMode, nullptr);
   EXPECT_EQ(cutMode->transform()->parent(), Model()->GetPopupUIRoot());
   EXPECT_LT(cutMode->transform()->GetSiblingIndex(), mask->transform()->GetSiblingIndex());
-  EXPECT_EQ(HitAt(cutMode->btnHome.Get()), maskImage);
-  EXPECT_FALSE(cutMode->tipsText->text.empty()) << "the localized tip";
+  EXPECT_EQ(HitAt(play), maskImage);
 
   // It lives one second and a frame.
   while (maskRef && frames < 58) {
@@ -448,10 +455,10 @@ TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   engine->StepFrames(63 - frames);
   EXPECT_FALSE(maskRef) << "still there after 63 frames";
 
-  // Now the cut-mode view takes the taps; its home button goes back.
+  // Now the cut-mode run takes the taps; going home from it destroys it.
   Gs::Ref<CutModePlayView> cutRef(cutMode);
-  ASSERT_EQ(HitAt(cutMode->btnHome.Get()), cutMode->btnHome.Get());
-  Tap(cutMode->btnHome.Get());
+  EXPECT_TRUE(HitAt(play)->transform()->IsChildOf(cutMode->transform()) || HitAt(play) == cutMode->gameObject());
+  Model()->ChangeMainWindowStateToHomeFromCut();
   EXPECT_EQ(Model()->GetNowMainWindowState(), GameGlobalModel::WindowState::MainHome);
   engine->Step();
   EXPECT_FALSE(cutRef);
