@@ -31,7 +31,7 @@ bool ParseProbability(const std::string& text, double& out) {
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
          "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--autoplay [--bot-miss P] [--bot-video] "
-         "[--runs N]]";
+         "[--bot-shop] [--runs N]] [--script FILE]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -42,6 +42,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--headless", [&] { o.headless = true; }},   {"--dump-prefs", [&] { o.dumpPrefs = true; }},
       {"--autoplay", [&] { o.autoplay = true; }},   {"--bot-video", [&] { o.botVideo = true; }},
       {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
+      {"--bot-shop", [&] { o.botShop = true; }},
   };
   const std::map<std::string, Setter> valued = {
       {"--frames", [&](const std::string& v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},
@@ -52,6 +53,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot-every", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
       {"--bot-miss", [&](const std::string& v) { double p = 0;
          return ParseProbability(v, p) && (o.botMiss = p, true); }},
+      {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -22,6 +22,8 @@ struct Options {
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
+  bool botShop = false;
+  std::string script;                // a touch script to replay (app/TouchScript.h)
   bool help = false;
 };
 

@@ -6,11 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/bot/AutoPlayer.h"
+#include "game/bot/MenuBot.h"
 #include "game/classic/ClassicTypes.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
+#include "game/shop/ShopTypes.h"
 #include "framework/bundle/SingleABLoader.h"
 #include "sdk/desktop/DesktopSdk.h"
 
@@ -27,6 +29,7 @@ bool GameSession::Start(std::string* error) {
   VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(options.readsFinishWithinFrame);
   RegisterShellTypes();
   RegisterClassicTypes();
+  RegisterShopTypes();
 
   DesktopSdkSettings sdk;
   sdk.rewardedVideoAvailable = options.rewardedVideoAvailable;
@@ -45,6 +48,7 @@ bool GameSession::Start(std::string* error) {
     botOptions.takeVideo = options.botVideo;
     botOptions.seed = options.botSeed;
     go->AddComponent<AutoPlayer>(botOptions);
+    go->AddComponent<MenuBot>(MenuBotOptions{options.botShop});
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
+#include "game/bot/MenuBot.h"
 #include "game/classic/FailView.h"
 #include "game/classic/FailViewModel.h"
 #include "game/classic/PlayView.h"
@@ -74,6 +75,7 @@ void AutoPlayer::LateUpdate() {
     }
     return;
   }
+  if (MenuBot::Busy()) return;
 
   FailView* fail = Gs::Object::FindObjectOfType<FailView>();
   if (fail) {

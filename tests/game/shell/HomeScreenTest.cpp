@@ -20,11 +20,14 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/classic/ClassicTypes.h"
 #include "game/core/SaveDataDef.h"
 #include "game/shell/BgView.h"
 #include "game/shell/CutModePlayView.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/MaskView.h"
+#include "game/shell/ShellUI.h"
+#include "game/shop/ShopTypes.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/audio/AudioHelper.h"
 #include "helper/store/UserFileData.h"
@@ -236,15 +239,19 @@ TEST_F(HomeScreen, ADataDeletionRequestEmptiesTheStore) {
   EXPECT_TRUE(Model()->GetCanCreateCherry());
 }
 
-TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
+TEST_F(HomeScreen, TheShopsAndTheTutorialMenuOpenWhatTheyName) {
   StartGame();
+  RegisterClassicTypes();
+  RegisterShopTypes();
   HomeView* home = Home();
   Gs::Transform* popups = Model()->GetPopupUIRoot();
-  Tap(home->cherryShopBtn.Get());
-  Tap(home->heroShopBtn.Get());
-  EXPECT_EQ(popups->childCount(), 0);
-  EXPECT_EQ(WarningsAbout("CherryShopView"), 1);
-  EXPECT_EQ(WarningsAbout("HeroShopView"), 1);
+  for (const char* shop : {"CherryShopView", "HeroShopView"}) {
+    Tap(std::string(shop) == "CherryShopView" ? home->cherryShopBtn.Get() : home->heroShopBtn.Get());
+    ASSERT_EQ(popups->childCount(), 1) << shop;
+    EXPECT_EQ(popups->GetChild(0)->gameObject()->name, shop);
+    Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+    engine->StepFrames(1);
+  }
 
   // The tutorial menu opens and closes with its button, its buttons growing out of (-50, 0).
   Gs::GameObject* menu = home->subGuideView.Get();
@@ -284,7 +291,14 @@ TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
     EXPECT_FALSE(menu->activeSelf()) << c.popup;
     engine->StepFrames(15);
     expectButtons({-50, 0}, 0, c.popup);
-    EXPECT_EQ(WarningsAbout(c.popup), 1);
+    if (ShellUI::HasUITemplate(c.popup)) {
+      ASSERT_EQ(popups->childCount(), 1) << c.popup;
+      EXPECT_EQ(popups->GetChild(0)->gameObject()->name, c.popup);
+      Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+      engine->StepFrames(1);
+    } else {
+      EXPECT_EQ(WarningsAbout(c.popup), 1);
+    }
   }
   EXPECT_EQ(popups->childCount(), 0);
 }
