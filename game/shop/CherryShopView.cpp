@@ -7,9 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameGlobalModel.h"
-#include "game/shell/ShellUI.h"
 #include "game/shop/CherryShopViewModel.h"
-#include "game/ui/CurveManager.h"
+#include "game/shop/ShopPanel.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/input/EventTriggerListener.h"
 #include "helper/language/SimpleLanguageManager.h"
@@ -55,22 +54,10 @@ void CherryShopView::Awake() {
 void CherryShopView::Start() {
   if (Gs::Text* title = titleText.Get()) title->text = SimpleLanguageManager::Instance()->GetLanguageString("shop");
   ShowSwitchState(CherryShopViewModel::CherriesOn());
-  Gs::Transform* panel = needHide.Get();
-  if (!panel) return;
-  const float r = ShellUI::CanvasHeightRatio();
-  if (r < 1) panel->localScale = {r, r, r};
-  Gs::Transform* canvas = GameGlobalModel::Instance()->GetMainCanvasRect();
-  const float h = canvas ? canvas->rect().height : GameGlobalModel::Instance()->baseCanvasRect.y;
-  panel->anchoredPosition = {0, -h};
-  Gs::Tween in = GameUIHelper::DOAnchorPos(panel, {0, 0}, kEntrySeconds);
-  if (CurveMono* curve = CurveManager::GetInstance()->GetCurve("movein")) in->SetEase(curve->curve);
+  ShopPanel::ScaleAndSlideIn(needHide.Get());
 }
 
-void CherryShopView::Update() {
-  if (canClose) return;
-  nowTime += Gs::Time::deltaTime();
-  if (nowTime >= aimTime) canClose = true;
-}
+void CherryShopView::Update() { gate.Advance(Gs::Time::deltaTime()); }
 
 void CherryShopView::ShowSwitchState(bool cherriesOn) {
   if (Gs::Text* label = canCreateCherryText.Get()) {
@@ -85,7 +72,7 @@ void CherryShopView::ShowSwitchState(bool cherriesOn) {
 void CherryShopView::ChangeCanCreateCherryState() { ShowSwitchState(CherryShopViewModel::ChangeCanCreateCherryState()); }
 
 void CherryShopView::CloseView() {
-  if (!canClose || closing) return;
+  if (!gate.canClose || closing) return;
   closing = true;
   GameUIHelper::DestroyUIView(Gs::Ref<Mvvm::UIView>(this));
 }

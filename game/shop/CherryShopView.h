@@ -12,6 +12,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/template/TemplateView.h"
+#include "game/shop/ShopPanel.h"
 #include "mvvm/views/UIView.h"
 
 namespace Gs {
@@ -25,9 +26,6 @@ class CherryShopViewModel;
 
 class CherryShopView : public Mvvm::UIView, public Gs::TemplateView {
  public:
-  static constexpr float aimTime = 0.3f;
-  static constexpr float kEntrySeconds = 0.3f;
-
   void DeclareReferences(Gs::TemplateReferences& refs) override;
 
   // The switch: flips the stored state and shows the label of the next action.
@@ -35,7 +33,7 @@ class CherryShopView : public Mvvm::UIView, public Gs::TemplateView {
   void CloseView();
 
   // ---- read-only, for the bot and tests ----
-  bool CanClose() const { return canClose; }
+  bool CanClose() const { return gate.canClose; }
   Gs::GameObject* Backdrop() const { return emptyBtn.Get(); }
   Gs::GameObject* SwitchButton() const { return canCreateCherryBtn.Get(); }
   Gs::GameObject* CloseButton() const { return closeBtn.Get(); }
@@ -57,7 +55,6 @@ class CherryShopView : public Mvvm::UIView, public Gs::TemplateView {
   Gs::Ref<Gs::Image> switchImage;
   Gs::Ref<Gs::Transform> needHide;
   std::shared_ptr<CherryShopViewModel> viewModel;
-  bool canClose = false;
-  float nowTime = 0;
+  ShopPanel::CloseGate gate;
   bool closing = false;
 };

@@ -19,7 +19,7 @@
 #include "game/core/SaveDataDef.h"
 #include "game/shell/ShellUI.h"
 #include "game/shop/HeroShopViewModel.h"
-#include "game/ui/CurveManager.h"
+#include "game/shop/ShopPanel.h"
 #include "game/ui/Extension.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/input/EventTriggerListener.h"
@@ -80,15 +80,10 @@ void HeroShopView::Start() {
   if (Gs::Text* title = titleText.Get()) title->text = SimpleLanguageManager::Instance()->GetLanguageString("heros");
   ShowCherryCount();
   CreateAllHero();
-  ScreenAdaption();
-  EntryAni();
+  ScaleAndSlideIn();
 }
 
-void HeroShopView::Update() {
-  if (canClose) return;
-  nowTime += Gs::Time::deltaTime();
-  if (nowTime >= aimTime) canClose = true;
-}
+void HeroShopView::Update() { gate.Advance(Gs::Time::deltaTime()); }
 
 // ---- the list ----
 
@@ -236,25 +231,12 @@ void HeroShopView::SetMaskBlocking(bool blocking) {
 
 // ---- layout, entry, closing ----
 
-void HeroShopView::ScreenAdaption() {
-  const float r = ShellUI::CanvasHeightRatio();
-  if (r >= 1) return;
-  if (Gs::CanvasGroup* panel = needHideCanvasGroup.Get()) panel->transform()->localScale = {r, r, r};
-}
-
-void HeroShopView::EntryAni() {
-  Gs::CanvasGroup* panel = needHideCanvasGroup.Get();
-  if (!panel) return;
-  Gs::Transform* rect = panel->transform();
-  Gs::Transform* canvas = GameGlobalModel::Instance()->GetMainCanvasRect();
-  const float h = canvas ? canvas->rect().height : GameGlobalModel::Instance()->baseCanvasRect.y;
-  rect->anchoredPosition = {0, -h};
-  Gs::Tween in = GameUIHelper::DOAnchorPos(rect, {0, 0}, kEntrySeconds);
-  if (CurveMono* curve = CurveManager::GetInstance()->GetCurve("movein")) in->SetEase(curve->curve);
+void HeroShopView::ScaleAndSlideIn() {
+  if (Gs::CanvasGroup* panel = needHideCanvasGroup.Get()) ShopPanel::ScaleAndSlideIn(panel->transform());
 }
 
 void HeroShopView::CloseView() {
-  if (!canClose || closing) return;
+  if (!gate.canClose || closing) return;
   closing = true;
   GameUIHelper::DestroyUIView(Gs::Ref<Mvvm::UIView>(this));
 }

@@ -23,6 +23,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/template/TemplateView.h"
+#include "game/shop/ShopPanel.h"
 #include "mvvm/views/UIView.h"
 
 namespace Gs {
@@ -38,9 +39,7 @@ class HeroShopViewModel;
 
 class HeroShopView : public Mvvm::UIView, public Gs::TemplateView {
  public:
-  static constexpr float aimTime = 0.3f;  // seconds before the backdrop works
   static constexpr float kFadeSeconds = 0.5f;
-  static constexpr float kEntrySeconds = 0.3f;
 
   void DeclareReferences(Gs::TemplateReferences& refs) override;
 
@@ -50,13 +49,13 @@ class HeroShopView : public Mvvm::UIView, public Gs::TemplateView {
                        Gs::Transform* itemRect);
   void BuyOneHero(int price, int heroIndex);
   void ChangeToHero(int heroIndex);
-  void ScreenAdaption();
-  void EntryAni();
+  // Screen adaptation and the entry animation.
+  void ScaleAndSlideIn();
   // The backdrop's tap: closes the shop once canClose.
   void CloseView();
 
   // ---- read-only, for the bot and tests ----
-  bool CanClose() const { return canClose; }
+  bool CanClose() const { return gate.canClose; }
   bool IsClosing() const { return closing; }
   Gs::Transform* ShopItemRoot() const { return shopItemRoot.Get(); }
   // The item of hero `heroIndex`, or none.
@@ -86,7 +85,6 @@ class HeroShopView : public Mvvm::UIView, public Gs::TemplateView {
   Gs::Ref<Gs::CanvasGroup> needHideCanvasGroup;
   std::shared_ptr<Gs::UITemplate> shopItemTemplate;
   std::shared_ptr<HeroShopViewModel> viewModel;
-  bool canClose = false;
-  float nowTime = 0;
+  ShopPanel::CloseGate gate;
   bool closing = false;
 };
