@@ -74,8 +74,11 @@ void MenuBot::LateUpdate() {
   const float dt = Gs::Time::deltaTime();
   if (fingerDown) {
     if (dragFramesLeft > 0) {
-      fingerAt = fingerAt + dragStep;
-      if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchMove(kFingerId, fingerAt);
+      // Moves, then holds still before it lifts, so the list does not glide on.
+      if (dragFramesLeft > kDragHoldFrames) {
+        fingerAt = fingerAt + dragStep;
+        if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchMove(kFingerId, fingerAt);
+      }
       if (--dragFramesLeft == 0) FingerUp();
       return;
     }
@@ -211,7 +214,7 @@ void MenuBot::HandleShop(HeroShopView& shop) {
     events->queue().TouchDown(kFingerId, fingerAt);
     fingerDown = true;
     dragStep = {0, limited / kDragFrames};
-    dragFramesLeft = kDragFrames;
+    dragFramesLeft = kDragFrames + kDragHoldFrames;
     seen = 0;
     ++counts.drags;
     return;

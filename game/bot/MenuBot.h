@@ -45,7 +45,8 @@ class MenuBot : public Gs::Component {
   static constexpr float kTapSeconds = 0.05f;
   static constexpr float kReadSeconds = 0.5f;    // looks at a screen before it acts
   static constexpr float kPatienceSeconds = 8.0f;
-  static constexpr int kDragFrames = 12;
+  static constexpr int kDragFrames = 12;      // a drag's move
+  static constexpr int kDragHoldFrames = 8;  // and the still finger before it lifts
 
   // True while a MenuBot has the screen: a tutorial or shop is open, or it is shopping.
   static bool Busy();
