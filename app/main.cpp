@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
+#include "app/ReportsList.h"
 #include "app/TouchScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
+  if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
   TouchScript script;
   if (!o.script.empty()) {
     script = LoadTouchScript(o.script);
