@@ -31,3 +31,12 @@ TEST(CommandLine, RejectsUnknownFlagsAndBadValues) {
     EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];
   }
 }
+
+TEST(CommandLine, BotShopAndAScript) {
+  auto r = ParseCommandLine({"--autoplay", "--bot-shop", "--script", "session.txt"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.botShop);
+  EXPECT_EQ(r.options.script, "session.txt");
+  EXPECT_FALSE(ParseCommandLine({"--script"}).ok());
+  EXPECT_FALSE(ParseCommandLine({"--script", ""}).ok());
+}
