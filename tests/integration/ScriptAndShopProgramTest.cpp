@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PreferencesStore.h"
 #include "game/shop/HeroShopViewModel.h"
 
 namespace {
@@ -131,9 +133,19 @@ TEST(ScriptProgramTest, AnUnreadableOrMalformedScriptIsOneErrorAndStatusTwo) {
 }
 
 TEST(ScriptProgramTest, TheShoppingBotBuysAndUsesHeroesWithWhatItEarned) {
+  // 6 runs from 200 cherries: enough for two heroes after the first run, in
+  // a tenth of the frames of 60 runs from none (the bot's 60-run session is
+  // the same code, only longer; sanitizer builds run this one too).
   const fs::path shop = FreshDir("shop"), plain = FreshDir("plain");
-  const Result shopping = RunGame("--headless --autoplay --bot-shop --runs 60 --seed 1 --data-dir " + shop.string());
-  const Result notShopping = RunGame("--headless --autoplay --runs 60 --seed 1 --data-dir " + plain.string());
+  for (const fs::path& dir : {shop, plain}) {
+    Gs::PreferencesStore seed;
+    ASSERT_TRUE(seed.Open((dir / Gs::PlayerPrefs::kFileName).string()));
+    seed.SetInt("CherryCount", 200);
+    seed.Close();
+  }
+  const std::string common = "--headless --autoplay --runs 6 --seed 1 --data-dir ";
+  const Result shopping = RunGame(common + shop.string() + " --bot-shop");
+  const Result notShopping = RunGame(common + plain.string());
   ASSERT_EQ(shopping.status, 0);
   ASSERT_EQ(notShopping.status, 0);
   // The shop draws no random numbers, so the runs are the same ones (only the cherries they end with differ).
@@ -144,7 +156,7 @@ TEST(ScriptProgramTest, TheShoppingBotBuysAndUsesHeroesWithWhatItEarned) {
     return kept;
   };
   EXPECT_EQ(scores(shopping.out), scores(notShopping.out));
-  EXPECT_EQ(std::count(shopping.out.begin(), shopping.out.end(), '\n'), 60);
+  EXPECT_EQ(std::count(shopping.out.begin(), shopping.out.end(), '\n'), 6);
   std::map<std::string, std::string> p = Dump(shop), q = Dump(plain);
   int spent = 0, bought = 0;
   for (int hero = 2; hero <= HeroShopViewModel::kHeroCount; ++hero) {
@@ -153,7 +165,7 @@ TEST(ScriptProgramTest, TheShoppingBotBuysAndUsesHeroesWithWhatItEarned) {
       ++bought;
     }
   }
-  ASSERT_GE(bought, 1);
+  EXPECT_GE(bought, 2);
   ASSERT_TRUE(p.count("NowUseHeroIndex"));
   EXPECT_EQ(p["HeroPrefix_" + p["NowUseHeroIndex"]], "1");
   EXPECT_NE(p["NowUseHeroIndex"], "1");
