@@ -25,6 +25,8 @@ struct Options {
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
   std::string mode = "classic";      // the mode --autoplay plays: classic or cut
+  bool botShop = false;
+  std::string script;                // a touch script to replay (app/TouchScript.h)
   bool help = false;
 };
 

@@ -7,11 +7,13 @@
 #include "engine/core/Object.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/CutAutoPlayer.h"
+#include "game/bot/MenuBot.h"
 #include "game/classic/ClassicTypes.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
+#include "game/shop/ShopTypes.h"
 #include "framework/bundle/SingleABLoader.h"
 #include "helper/exception/ExceptionManager.h"
 #include "sdk/desktop/DesktopSdk.h"
@@ -29,6 +31,7 @@ bool GameSession::Start(std::string* error) {
   VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(options.readsFinishWithinFrame);
   RegisterShellTypes();
   RegisterClassicTypes();
+  RegisterShopTypes();
 
   DesktopSdkSettings sdk;
   sdk.rewardedVideoAvailable = options.rewardedVideoAvailable;
@@ -57,6 +60,7 @@ bool GameSession::Start(std::string* error) {
       botOptions.takeVideo = options.botVideo;
       botOptions.seed = options.botSeed;
       autoPlayer = go->AddComponent<AutoPlayer>(botOptions);
+      go->AddComponent<MenuBot>(MenuBotOptions{options.botShop});
     }
   }
   return true;

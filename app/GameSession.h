@@ -38,6 +38,7 @@ struct SessionOptions {
   std::optional<double> botMiss;  // none: the bot's default
   std::optional<double> botSkill;  // none: the bot's default
   bool botVideo = false;
+  bool botShop = false;  // the bot buys and uses heroes between runs
   uint32_t botSeed = 1;
   bool rewardedVideoAvailable = true;
   // Loads finish within the frame that waits for them (headless runs and

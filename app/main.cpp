@@ -16,6 +16,7 @@
 #include "app/ReportsList.h"
 #include "app/RunSummary.h"
 #include "game/bot/AutoPlayer.h"
+#include "app/TouchScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -82,6 +83,14 @@ int main(int argc, char** argv) {
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
+  TouchScript script;
+  if (!o.script.empty()) {
+    script = LoadTouchScript(o.script);
+    if (!script.ok()) {
+      std::cerr << "gapstride: " << script.error << '\n';
+      return 2;
+    }
+  }
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();
@@ -114,6 +123,7 @@ int main(int argc, char** argv) {
   sessionOptions.botMiss = o.botMiss;
   sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
+  sessionOptions.botShop = o.botShop;
   sessionOptions.botSeed = o.seed.value_or(1);
   GameSession session(sessionOptions);
   session.SetOnRunFinished([&](const RunRecord& run) {
@@ -127,6 +137,12 @@ int main(int argc, char** argv) {
   if (!session.Start(&error)) {
     std::cerr << "gapstride: " << error << '\n';
     return 1;
+  }
+
+  if (!o.script.empty()) {
+    Gs::GameObject* player = Gs::GameObject::Create("TouchScript");
+    Gs::Object::DontDestroyOnLoad(player);
+    player->AddComponent<TouchScriptPlayer>()->SetScript(std::move(script.events));
   }
 
   if (o.headless) {

@@ -8,6 +8,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
 #include "game/classic/ClassicRules.h"
+#include "game/bot/MenuBot.h"
 #include "game/classic/FailView.h"
 #include "game/classic/FailViewModel.h"
 #include "game/classic/PlayView.h"
@@ -94,6 +95,7 @@ void AutoPlayer::LateUpdate() {
     }
     return;
   }
+  if (MenuBot::Busy()) return;
 
   FailView* fail = Gs::Object::FindObjectOfType<FailView>();
   if (fail) {

@@ -40,3 +40,12 @@ TEST(CommandLine, ModeChoosesWhatTheBotPlays) {
   EXPECT_FALSE(ParseCommandLine({"--mode", "stick"}).ok());
   EXPECT_FALSE(ParseCommandLine({"--mode"}).ok());
 }
+
+TEST(CommandLine, BotShopAndAScript) {
+  auto r = ParseCommandLine({"--autoplay", "--bot-shop", "--script", "session.txt"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.botShop);
+  EXPECT_EQ(r.options.script, "session.txt");
+  EXPECT_FALSE(ParseCommandLine({"--script"}).ok());
+  EXPECT_FALSE(ParseCommandLine({"--script", ""}).ok());
+}

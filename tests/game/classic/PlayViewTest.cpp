@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/messenger/Messenger.h"
+#include "game/classic/GuideView.h"
 #include "game/classic/PlayView.h"
 #include "game/classic/PlayViewModel.h"
 #include "game/core/MsgDef.h"
@@ -416,14 +417,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CherryWalk,
                                            CherryWalkCase{"ShortBridgeAfterThePickUp", 24, true, 0, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(PlayRun, TheFirstRunStartsEvenWithoutATutorialToShow) {
-  // The tutorial template is not part of the content yet: the run goes on without it.
+TEST(PlayRun, TheFirstRunOpensTheTutorialOverTheRun) {
   ClassicWorld w({.store = [](VoGameFrameworkHelper::UserFileData& store) {
     store.SetBoolForKey(SaveDataDef::AlreadyShowGuide, false, true);
   }});
   w.StartRun();
   EXPECT_TRUE(w.play->InPlayState());
-  EXPECT_EQ(w.popupRoot->childCount(), 0);
+  ASSERT_EQ(w.popupRoot->childCount(), 1);
+  GuideView* guide = Gs::Object::FindObjectOfType<GuideView>();
+  ASSERT_NE(guide, nullptr);
+  // The tutorial takes the presses meant for the run until it is closed.
+  w.Hold(10);
+  EXPECT_EQ(w.State(), State::Wait);
+  ASSERT_TRUE(w.StepUntil([&] { return guide->CanClose(); }, 600));
+  w.Tap(guide->PlayButton());
+  w.Step(2);
+  EXPECT_EQ(Gs::Object::FindObjectOfType<GuideView>(), nullptr);
   w.Hold(10);
   EXPECT_EQ(w.State(), State::Kick);
 }

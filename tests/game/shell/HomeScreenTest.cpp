@@ -28,6 +28,8 @@
 #include "game/shell/BgView.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/MaskView.h"
+#include "game/shell/ShellUI.h"
+#include "game/shop/ShopTypes.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/audio/AudioHelper.h"
 #include "helper/migration/AesClass.h"
@@ -356,15 +358,19 @@ TEST_F(HomeScreenDeletion, ALegacyFileThatCannotBeRemovedIsMarkedAsTakenOver) {
   EXPECT_EQ(Model()->GetCherryCount(), 0);
 }
 
-TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
+TEST_F(HomeScreen, TheShopsAndTheTutorialMenuOpenWhatTheyName) {
   StartGame();
+  RegisterClassicTypes();
+  RegisterShopTypes();
   HomeView* home = Home();
   Gs::Transform* popups = Model()->GetPopupUIRoot();
-  Tap(home->cherryShopBtn.Get());
-  Tap(home->heroShopBtn.Get());
-  EXPECT_EQ(popups->childCount(), 0);
-  EXPECT_EQ(WarningsAbout("CherryShopView"), 1);
-  EXPECT_EQ(WarningsAbout("HeroShopView"), 1);
+  for (const char* shop : {"CherryShopView", "HeroShopView"}) {
+    Tap(std::string(shop) == "CherryShopView" ? home->cherryShopBtn.Get() : home->heroShopBtn.Get());
+    ASSERT_EQ(popups->childCount(), 1) << shop;
+    EXPECT_EQ(popups->GetChild(0)->gameObject()->name, shop);
+    Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+    engine->StepFrames(1);
+  }
 
   // The tutorial menu opens and closes with its button, its buttons growing out of (-50, 0).
   Gs::GameObject* menu = home->subGuideView.Get();
@@ -398,7 +404,7 @@ TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
     const char* popup;
     bool exists;
   };
-  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView", false},
+  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView", true},
                         Case{home->realSlashGuideBtn.Get(), "SlashGuideView", true}}) {
     Tap(home->guideBtn.Get());
     engine->StepFrames(15);
@@ -407,9 +413,11 @@ TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
     engine->StepFrames(15);
     expectButtons({-50, 0}, 0, c.popup);
     EXPECT_EQ(WarningsAbout(c.popup), c.exists ? 0 : 1);
-    EXPECT_EQ(popups->childCount(), c.exists ? 1 : 0) << c.popup;
-    if (popups->childCount() > 0) {
-      Gs::Object::DestroyImmediate(popups->GetChild(0)->gameObject());
+    ASSERT_EQ(popups->childCount(), c.exists ? 1 : 0) << c.popup;
+    if (c.exists) {
+      EXPECT_EQ(popups->GetChild(0)->gameObject()->name, c.popup);
+      Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+      engine->StepFrames(1);
     }
   }
   EXPECT_EQ(popups->childCount(), 0);
