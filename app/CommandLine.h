@@ -22,6 +22,7 @@ struct Options {
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
+  bool frameStats = false;          // print main-thread CPU per frame at exit
   bool help = false;
 };
 
