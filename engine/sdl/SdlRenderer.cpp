@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureUploadQueue.h"
 #include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
 
@@ -30,7 +31,10 @@ struct SdlRenderer::TextureEntry {
   uint64_t owner = 0;
   SDL_Texture* normal = nullptr;
   SDL_Texture* grey = nullptr;
-  bool opaque = false;  // every texel's alpha is 255
+  int rowsUploaded = 0;     // of `normal`, from the top; its height once whole
+  bool opaqueRows = true;   // every texel uploaded so far has alpha 255
+  bool opaque = false;      // every texel's alpha is 255 (known once whole)
+  bool greyUploaded = false;
   // Source rectangles found opaque (or not) while the pixels were at hand.
   std::vector<std::pair<SDL_Rect, bool>> rectOpacity;
   void Release() {
@@ -57,7 +61,7 @@ SdlRenderer::~SdlRenderer() {
   }
 }
 
-SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
+SdlRenderer::TextureEntry& SdlRenderer::EntryFor(Texture2D& texture) {
   auto* entry = static_cast<TextureEntry*>(texture.backendHandle.get());
   if (!entry || entry->magic != kEntryMagic || entry->owner != serial) {
     auto fresh = std::make_shared<TextureEntry>();
@@ -69,7 +73,12 @@ SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
       std::erase_if(made, [](const std::weak_ptr<TextureEntry>& w) { return w.expired(); });
     }
   }
-  SDL_Texture*& slot = grey ? entry->grey : entry->normal;
+  return *entry;
+}
+
+SDL_Texture* SdlRenderer::CreateSlot(Texture2D& texture, bool grey) {
+  TextureEntry& entry = EntryFor(texture);
+  SDL_Texture*& slot = grey ? entry.grey : entry.normal;
   if (slot) return slot;
   if (texture.width <= 0 || texture.height <= 0 ||
       texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
@@ -85,21 +94,63 @@ SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
     Debug::LogError("Texture '" + texture.name + "' could not be created: " + SDL_GetError());
     return nullptr;
   }
-  if (grey) {
+  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  ++uploads;
+  return slot;
+}
+
+void SdlRenderer::UploadRows(Texture2D& texture, TextureEntry& entry, int rows) {
+  const int from = entry.rowsUploaded;
+  rows = std::min(rows, texture.height - from);
+  if (rows <= 0) return;
+  const SDL_Rect strip{0, from, texture.width, rows};
+  const size_t pitch = static_cast<size_t>(texture.width) * 4;
+  SDL_UpdateTexture(entry.normal, &strip, texture.pixels.data() + static_cast<size_t>(from) * pitch,
+                    static_cast<int>(pitch));
+  if (entry.opaqueRows) entry.opaqueRows = OpaqueRect(texture, strip);
+  entry.rowsUploaded = from + rows;
+  entry.opaque = entry.opaqueRows && entry.rowsUploaded == texture.height;
+}
+
+SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
+  SDL_Texture* slot = CreateSlot(texture, grey);
+  if (!slot) return nullptr;
+  TextureEntry& entry = EntryFor(texture);
+  if (!grey) {
+    // Whatever was not uploaded ahead goes up now: it is drawn this frame.
+    UploadRows(texture, entry, texture.height);
+    return slot;
+  }
+  if (!entry.greyUploaded) {
     std::vector<uint8_t> pixels = texture.pixels;
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
       uint8_t l = Luma(pixels[i], pixels[i + 1], pixels[i + 2]);
       pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
     }
     SDL_UpdateTexture(slot, nullptr, pixels.data(), texture.width * 4);
-  } else {
-    SDL_UpdateTexture(slot, nullptr, texture.pixels.data(), texture.width * 4);
+    entry.greyUploaded = true;
   }
-  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
-  if (!grey) entry->opaque = OpaqueRect(texture, {0, 0, texture.width, texture.height});
-  ++uploads;
   return slot;
+}
+
+void SdlRenderer::UploadAhead(size_t budgetBytes) {
+  for (std::weak_ptr<Texture2D>& t : TextureUploadQueue::Take()) ahead.push_back(std::move(t));
+  while (budgetBytes > 0 && !ahead.empty()) {
+    std::shared_ptr<Texture2D> texture = ahead.front().lock();
+    if (!texture || !CreateSlot(*texture, false)) {
+      ahead.pop_front();
+      continue;
+    }
+    TextureEntry& entry = EntryFor(*texture);
+    const size_t pitch = static_cast<size_t>(texture->width) * 4;
+    const int rows = static_cast<int>(std::max<size_t>(1, budgetBytes / pitch));
+    const int before = entry.rowsUploaded;
+    UploadRows(*texture, entry, rows);
+    const size_t spent = static_cast<size_t>(entry.rowsUploaded - before) * pitch;
+    budgetBytes = spent >= budgetBytes ? 0 : budgetBytes - spent;
+    if (entry.rowsUploaded >= texture->height) ahead.pop_front();
+  }
 }
 
 bool SdlRenderer::OpaqueRect(const Texture2D& texture, const SDL_Rect& r) {
@@ -331,7 +382,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     c.kind = SdlRecordedCall::Kind::Clear;
     c.color = clear;
   }
-  if (list.vertices.empty()) return;
+  if (list.vertices.empty()) {
+    UploadAhead(kUploadAheadBytes);
+    return;
+  }
 
   static_assert(sizeof(SDL_Color) == 4, "vertex colours are passed to SDL as SDL_Color");
   const DrawVertex* v = list.vertices.data();
@@ -401,6 +455,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     }
   }
   SetClip(nullptr);
+  UploadAhead(kUploadAheadBytes);
 }
 
 }  // namespace Gs

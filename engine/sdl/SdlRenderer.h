@@ -1,7 +1,8 @@
 // SdlRenderer: draws a DrawList with an SDL renderer: one
 // SDL_RenderGeometry call per batch, textures uploaded on first use and
 // kept with the Texture2D (its backendHandle), grey versions made once per
-// texture when a material asks for them. Destroying the renderer releases
+// texture when a material asks for them. Textures queued on
+// TextureUploadQueue go up a strip per frame before their first draw. Destroying the renderer releases
 // every texture it made, even those whose Texture2D lives on.
 //
 // What nobody can see is not drawn (triangles whose vertices are all at
@@ -9,7 +10,9 @@
 // full alpha is written without blending (same pixels, less work).
 // Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,11 @@ class Texture2D;
 
 class SdlRenderer {
  public:
+  // Bytes of queued textures uploaded after each frame's drawing: about a
+  // millisecond or two of copying, so a frame keeps its budget while the
+  // pages it will soon draw go up.
+  static constexpr size_t kUploadAheadBytes = size_t{4} << 20;
+
   explicit SdlRenderer(SDL_Renderer* renderer);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
@@ -43,6 +51,13 @@ class SdlRenderer {
 
  private:
   SDL_Texture* TextureFor(Texture2D& texture, bool grey);
+  TextureEntry& EntryFor(Texture2D& texture);
+  // The SDL texture, made (not filled) when missing; none when it cannot be.
+  SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
+  // The next `rows` rows of the normal texture not uploaded yet.
+  void UploadRows(Texture2D& texture, TextureEntry& entry, int rows);
+  // Up to `budgetBytes` of the queued textures (TextureUploadQueue), a strip at a time.
+  void UploadAhead(size_t budgetBytes);
   void DrawTextured(const DrawList& list, const int* indices, int count, Texture2D& texture, SDL_Texture* tex);
   // The triangles of `indices` with any vertex above alpha 0 (the input itself when all are).
   const int* VisibleTriangles(const DrawList& list, const int* indices, int count, int& visible);
@@ -66,6 +81,7 @@ class SdlRenderer {
   std::vector<uint8_t> scratchColors;
   std::vector<int> scratchIndices;
   std::vector<SdlRecordedCall>* recording = nullptr;
+  std::deque<std::weak_ptr<Texture2D>> ahead;  // textures being uploaded before their first draw
 };
 
 }  // namespace Gs
