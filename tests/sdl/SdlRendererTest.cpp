@@ -1,7 +1,8 @@
 // SdlRenderer on a software surface, with draw lists made by hand: what is
 // skipped (triangles at alpha 0), what stays an exact copy (a quad at its
 // texture's size, wherever its edges fall), and what is written without
-// blending (an opaque image at full alpha), with the picture it gives.
+// blending (an opaque image at full alpha), with the picture it gives; and
+// queued textures going up ahead of their first draw.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureUploadQueue.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
@@ -139,6 +141,32 @@ TEST(SdlRendererTest, InvisibleTrianglesAreSkippedAndOpaqueCopiesAreNotBlended) 
   ReplaySdlCalls(s.sdl, calls);
   SDL_RenderFlush(s.sdl);
   EXPECT_EQ(s.Row(2), drawn);
+}
+
+TEST(SdlRendererTest, QueuedTexturesGoUpAheadAStripAFrameAndDrawTheSame) {
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  // Tall enough to take several frames' budget: 1024 x 3072 x 4 bytes.
+  const int rows = static_cast<int>(3 * SdlRenderer::kUploadAheadBytes / (1024 * 4));
+  auto big = std::make_shared<Texture2D>(1024, rows, std::vector<uint8_t>(size_t{1024} * rows * 4, 255));
+  auto gone = std::make_shared<Texture2D>(4, 1, std::vector<uint8_t>(16, 255));
+  TextureUploadQueue::Add(gone);
+  TextureUploadQueue::Add(big);
+  gone.reset();  // nobody holds it: never uploaded
+  DrawList empty = List(nullptr);
+  empty.textures.clear();
+  renderer.Draw(empty);
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  renderer.Draw(empty);
+  renderer.Draw(empty);
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  // Drawn before or after it is whole, it is the same one texture, opaque white.
+  DrawList list = List(big);
+  Quad(list, 0, kW, 255);
+  renderer.Draw(list);
+  SDL_RenderFlush(s.sdl);
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  EXPECT_EQ(s.Pixel(3, 1), 0xffffffffu);
 }
 
 }  // namespace
