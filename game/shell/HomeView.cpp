@@ -10,20 +10,21 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
-#include "framework/messenger/Messenger.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
+#include "game/core/SaveDataDef.h"
 #include "game/shell/ShellUI.h"
 #include "game/ui/CurveManager.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/input/EventTriggerListener.h"
+#include "helper/migration/OldSaveDataHelper.h"
 #include "helper/store/UserFileData.h"
 #include "sdk/publisher/QuarrowSDK.h"
 
-using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::EventTriggerListener;
 using VoGameFrameworkHelper::EventTriggerType;
+using VoGameFrameworkHelper::OldSaveDataHelper;
+using VoGameFrameworkHelper::UserFileData;
 
 namespace {
 
@@ -58,21 +59,17 @@ void HomeView::DeclareReferences(Gs::TemplateReferences& refs) {
 // ---- life cycle ----
 
 void HomeView::Awake() {
-  Messenger::AddListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &HomeView::RefreshLogo));
-  Messenger::AddListener(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::AddListener(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::AddListener(MsgDef::ChangeStateToHome, MsgCallback<>(this, &HomeView::ToHomeState));
-  Messenger::AddListener(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &HomeView::ToHomeState));
+  listeners.Add(MsgDef::AfterRefreshBg, this, &HomeView::RefreshLogo);
+  listeners.Add(MsgDef::ChangeStateToPlay, this, &HomeView::ToPlayState);
+  listeners.Add(MsgDef::ChangeStateToCutModePlay, this, &HomeView::ToPlayState);
+  listeners.Add(MsgDef::ChangeStateToHome, this, &HomeView::ToHomeState);
+  listeners.Add(MsgDef::ChangeStateToHomeFromCut, this, &HomeView::ToHomeState);
   RefreshLogo();
   ScreenAdaption();
 }
 
 void HomeView::OnDestroy() {
-  Messenger::RemoveListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &HomeView::RefreshLogo));
-  Messenger::RemoveListener(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToHome, MsgCallback<>(this, &HomeView::ToHomeState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &HomeView::ToHomeState));
+  listeners.RemoveAll();
 }
 
 void HomeView::Start() {
@@ -222,19 +219,30 @@ void HomeView::ChangeMusicState(Gs::GameObject*) {
   GameGlobalModel* model = GameGlobalModel::Instance();
   const bool was = model->GetMusicState();
   model->SetMusicState(!was);
+  ShowMusicButton(!was);
+}
+
+void HomeView::ShowMusicButton(bool musicOn) {
   const std::shared_ptr<Gs::SpriteAtlas>& atlas = MainAtlas();
   Gs::GameObject* button = musicBtn.Get();
   if (!atlas || !button) return;
-  if (auto* image = button->GetComponent<Gs::Image>()) image->sprite = atlas->GetSprite(was ? kSoundOffSprite : kSoundOnSprite);
+  if (auto* image = button->GetComponent<Gs::Image>()) image->sprite = atlas->GetSprite(musicOn ? kSoundOnSprite : kSoundOffSprite);
 }
 
 void HomeView::OpenPrivacyPage(Gs::GameObject*) {
-  QuarrowSDK::Privacy::OpenPrivacyMenu([] {}, &HomeView::DeleteAllSaveData);
+  Gs::Ref<HomeView> self(this);
+  QuarrowSDK::Privacy::OpenPrivacyMenu([] {}, [self] {
+    DeleteAllSaveData();
+    if (HomeView* view = self.Get()) view->ShowMusicButton(GameGlobalModel::Instance()->GetMusicState());
+  });
 }
 
 void HomeView::DeleteAllSaveData() {
   Gs::PlayerPrefs::DeleteAll();
-  VoGameFrameworkHelper::UserFileData::Instance()->ClearAll();
+  UserFileData* store = UserFileData::Instance();
+  store->ClearAll();
+  if (!OldSaveDataHelper::RemoveOldSave()) store->SetBoolForKey(SaveDataDef::HaveReadOldData, true, true);
+  GameGlobalModel::Instance()->ReloadSavedState();
   QuarrowSDK::Privacy::ConfirmSavegameDeletion();
 }
 

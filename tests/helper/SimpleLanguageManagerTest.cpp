@@ -189,7 +189,7 @@ TEST_F(SimpleLanguageManagerTest, NoBundleLoadedGivesEmptyTexts) {
 }
 
 TEST_F(SimpleLanguageManagerTest, ShippedTablesAnswerEveryKeyOfTheGame) {
-  const std::filesystem::path text = std::filesystem::path(__FILE__).parent_path() / "../../content/text";
+  const std::filesystem::path text = std::filesystem::path(GAPSTRIDE_SOURCE_DIR) / "content/text";
   LoadCsvBundle({{"ChineseSimplified", ReadText(text / "ChineseSimplified.csv")},
                  {"French", ReadText(text / "French.csv")},
                  {"English", ReadText(text / "English.csv")}});
