@@ -408,5 +408,24 @@ TEST(AudioClipTest, ASourceKeepsTimeWhileItsClipDecodesAndSoundsFromThereOnceIn)
   EXPECT_DOUBLE_EQ(device->starts[0], readyAtPlay ? 0.0 : 0.1875);
 }
 
+// Under ThreadSanitizer: decodes running while clips are taken, dropped
+// mid-decode or asked whether they are ready, with the samples handed over.
+TEST(AudioClipConcurrentTest, BackgroundDecodesHandOverTheirSamplesAndMayBeDroppedMidway) {
+  Engine engine;
+  const std::span<const uint8_t> ogg(kSineOgg, sizeof kSineOgg);
+  const std::vector<int16_t> want = AudioClip::LoadFromMemory("sine", ogg)->data();
+  std::vector<std::shared_ptr<AudioClip>> kept;
+  for (int i = 0; i < 8; ++i) {
+    auto clip = AudioClip::LoadInBackground("sine", ogg);
+    ASSERT_NE(clip, nullptr);
+    if (i % 2) kept.push_back(clip);  // the others die while decoding
+  }
+  for (auto& clip : kept) {
+    while (!clip->ready()) {
+    }
+    EXPECT_EQ(clip->data(), want);
+  }
+}
+
 }  // namespace
 }  // namespace Gs
