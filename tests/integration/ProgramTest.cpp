@@ -71,6 +71,8 @@ TEST(ProgramTest, TwentyBotRunsAreRepeatableAndTheirBestIsStored) {
   std::istringstream in(first.out);
   std::string text;
   int runs = 0, best = 0, bestSeen = 0;
+  ASSERT_TRUE(std::getline(in, text));
+  EXPECT_EQ(text, "seed 1");
   while (std::getline(in, text)) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, line)) << text;
