@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -49,6 +50,21 @@ std::string DisplayName() {
   }
   const char* x = std::getenv("DISPLAY");
   return x && *x ? std::string("DISPLAY=\"") + x + "\"" : std::string("DISPLAY is not set");
+}
+
+// The sound drivers worth trying, as a hint list: SDL's own choice when
+// the machine has a sound card (/dev/snd); without one only the sound
+// servers, since the card drivers (ALSA, sndio) cannot play then and would
+// each print their own complaints. Empty: nothing to try.
+std::string SoundDrivers() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return "";
+  std::string list;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "pulseaudio" || name == "pipewire" || name == "jack") list += (list.empty() ? "" : ",") + name;
+  }
+  return list.empty() ? "none" : list;
 }
 
 // The largest rect of at most `maxAspect` (width / height) centred in w x h.
@@ -123,8 +139,16 @@ bool SdlApp::Impl::Start() {
 
 void SdlApp::Impl::StartAudio() {
   SdlAudio::Options audioOptions;
-  // A hint, so SDL_AUDIODRIVER in the environment still wins.
-  if (options.headless) audioOptions.driver = "dummy";
+  // Hints, so SDL_AUDIODRIVER in the environment still wins.
+  if (options.headless) {
+    audioOptions.driver = "dummy";
+  } else {
+    audioOptions.driver = SoundDrivers();
+    if (audioOptions.driver == "none" && !std::getenv("SDL_AUDIODRIVER")) {
+      Debug::LogWarning("SdlAudio: no audio, sound is off: this machine has no sound device");
+      return;
+    }
+  }
   audio = SdlAudio::Open(audioOptions);  // none: the warning says sound is off
   if (audio) engine.audio().SetDevice(audio);
 }
