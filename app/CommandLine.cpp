@@ -61,6 +61,8 @@ std::vector<Flag> Flags(Options& o) {
       {"--screenshot-every", "N", "write every Nth frame (needs --screenshot-dir)", {},
        [&](V v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
       {"--dump-prefs", nullptr, "print the saved progress as key=value lines and exit", [&] { o.dumpPrefs = true; }, {}},
+      {"--reports", nullptr, "list the exception reports the last run left in the data folder and exit",
+       [&] { o.reports = true; }, {}},
       {"--autoplay", nullptr, "the bot plays; one line per finished run when headless", [&] { o.autoplay = true; }, {}},
       {"--bot-miss", "P", "the bot misses a landing with probability P (0 to 1)", {},
        [&](V v) { double p = 0; return ParseProbability(v, p) && (o.botMiss = p, true); }},
@@ -75,7 +77,7 @@ std::vector<Flag> Flags(Options& o) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] [--size WxH] "
-         "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--autoplay [--bot-miss P] [--bot-video] "
+         "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-video] "
          "[--runs N]] [--help]";
 }
 

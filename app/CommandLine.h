@@ -24,6 +24,7 @@ struct Options {
   int width = 0;                     // window (headless: picture) size in pixels; 0: the default
   int height = 0;
   bool dumpPrefs = false;
+  bool reports = false;               // list the last run's exception reports
   bool autoplay = false;
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;

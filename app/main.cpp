@@ -22,6 +22,7 @@
 #include "app/GameSession.h"
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
+#include "app/ReportsList.h"
 #include "app/ThrowawayDataDir.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
   ThrowawayDataDir throwaway;
   if (!o.dataDir.empty()) {
     Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
-  } else if (!o.dumpPrefs && (o.headless || o.autoplay)) {
+  } else if (!o.dumpPrefs && !o.reports && (o.headless || o.autoplay)) {
     std::string error;
     if (!throwaway.Create(&error)) {
       std::cerr << "gapstride: " << error << '\n';
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   }
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
+  if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();
