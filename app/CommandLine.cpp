@@ -66,9 +66,16 @@ std::vector<Flag> Flags(Options& o) {
       {"--autoplay", nullptr, "the bot plays; one line per finished run when headless", [&] { o.autoplay = true; }, {}},
       {"--bot-miss", "P", "the bot misses a landing with probability P (0 to 1)", {},
        [&](V v) { double p = 0; return ParseProbability(v, p) && (o.botMiss = p, true); }},
+      {"--mode", "classic|cut", "the mode the bot plays (default classic)", {},
+       [&](V v) { return (v == "classic" || v == "cut") && (o.mode = v, true); }},
+      {"--bot-skill", "K", "the bot's timing from 0 (a beginner) to 1 (frame-exact)", {},
+       [&](V v) { double p = 0; return ParseProbability(v, p) && (o.botSkill = p, true); }},
       {"--bot-video", nullptr, "the bot takes the rewarded video on the fail screen", [&] { o.botVideo = true; }, {}},
+      {"--bot-shop", nullptr, "the bot also buys heroes between runs", [&] { o.botShop = true; }, {}},
       {"--runs", "N", "stop after N finished runs", {},
        [&](V v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
+      {"--script", "FILE", "replay the timed touches of FILE (see app/TouchScript.h)", {},
+       [&](V v) { return !v.empty() && (o.script = v, true); }},
       {"--help", nullptr, "print this help and exit (also -h)", [&] { o.help = true; }, {}},
   };
 }
@@ -77,8 +84,8 @@ std::vector<Flag> Flags(Options& o) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] [--size WxH] "
-         "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-video] "
-         "[--runs N]] [--help]";
+         "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--help]";
 }
 
 std::string HelpText() {

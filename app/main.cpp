@@ -3,7 +3,7 @@
 // `gapstride --help` prints the flags.
 //
 // Each launch takes its random seed from the clock unless --seed gives one;
-// headless runs print it first ("seed N"), so any run can be repeated. Bots
+// headless runs then print it first ("seed N"), so any run can be repeated. Bots
 // and headless runs never touch the player's own save: without --data-dir
 // they keep their progress in a throwaway folder, removed at exit.
 #include <unistd.h>
@@ -23,7 +23,10 @@
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
 #include "app/ReportsList.h"
+#include "app/RunSummary.h"
 #include "app/ThrowawayDataDir.h"
+#include "app/TouchScript.h"
+#include "game/bot/AutoPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
   ThrowawayDataDir throwaway;
   if (!o.dataDir.empty()) {
     Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
-  } else if (!o.dumpPrefs && !o.reports && (o.headless || o.autoplay)) {
+  } else if (!o.dumpPrefs && !o.reports && (o.headless || o.autoplay || !o.script.empty())) {
     std::string error;
     if (!throwaway.Create(&error)) {
       std::cerr << "gapstride: " << error << '\n';
@@ -117,6 +120,14 @@ int main(int argc, char** argv) {
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
+  TouchScript script;
+  if (!o.script.empty()) {
+    script = LoadTouchScript(o.script);
+    if (!script.ok()) {
+      std::cerr << "gapstride: " << script.error << '\n';
+      return 2;
+    }
+  }
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();
@@ -126,7 +137,8 @@ int main(int argc, char** argv) {
   Gs::Engine engine(o.headless ? nullptr : std::make_unique<Gs::PausingClock>());
   const uint32_t seed = o.seed.value_or(ClockSeed());
   Gs::Random::InitState(seed);
-  if (o.headless) std::cout << "seed " << seed << '\n';
+  // A chosen seed is known already; one from the clock is told, so the run can be repeated.
+  if (o.headless && !o.seed) std::cout << "seed " << seed << '\n';
 
   Gs::SdlAppOptions appOptions;
   appOptions.headless = o.headless;
@@ -152,9 +164,12 @@ int main(int argc, char** argv) {
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
   sessionOptions.autoplay = o.autoplay;
+  sessionOptions.cutMode = o.mode == "cut";
   sessionOptions.readsFinishWithinFrame = o.headless;
   sessionOptions.botMiss = o.botMiss;
+  sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
+  sessionOptions.botShop = o.botShop;
   sessionOptions.botSeed = seed;
   GameSession session(sessionOptions);
   session.SetOnRunFinished([&](const RunRecord& run) {
@@ -170,8 +185,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.script.empty()) {
+    Gs::GameObject* player = Gs::GameObject::Create("TouchScript");
+    Gs::Object::DontDestroyOnLoad(player);
+    player->AddComponent<TouchScriptPlayer>()->SetScript(std::move(script.events));
+  }
+
   if (o.headless) {
     while (!engine.IsQuitRequested()) engine.Step();
+    if (const AutoPlayer* bot = session.bot()) std::cout << FormatSummaryLine(session.finished(), bot->stats()) << '\n';
   } else {
     app.Run();
   }

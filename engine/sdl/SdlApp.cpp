@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/sdl/SdlAudio.h"
@@ -23,8 +24,8 @@ namespace Gs {
 
 namespace {
 
-constexpr int kReferenceW = 1125;
-constexpr int kReferenceH = 2436;
+constexpr int kReferenceW = kReferenceScreenWidth;
+constexpr int kReferenceH = kReferenceScreenHeight;
 
 KeyCode MapKey(SDL_Keycode sym) {
   if (sym == SDLK_AC_BACK) return KeyCode::Escape;  // a phone's back key cancels, like Escape

@@ -82,12 +82,12 @@ TEST(ProgramLaunchTest, EachLaunchTakesANewSeedAndThePrintedSeedRepeatsTheRuns) 
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   const auto a = Lines(first.out), b = Lines(second.out);
-  ASSERT_EQ(a.size(), 4u) << first.out;
+  ASSERT_GE(a.size(), 4u) << first.out;  // the seed, then a line per run (and a summary)
   ASSERT_EQ(a[0].rfind("seed ", 0), 0u) << first.out;
   EXPECT_NE(a[0], b[0]) << "two launches took the same seed";
 
   const Launched again = Launch("", args + (dir / "c").string() + " --" + a[0]);
-  EXPECT_EQ(again.out, first.out) << "the printed seed did not repeat the runs";
+  EXPECT_EQ(a[0] + "\n" + again.out, first.out) << "the printed seed did not repeat the runs";
 }
 
 TEST(ProgramLaunchTest, BotsAndHeadlessRunsLeaveThePlayersSaveAlone) {
