@@ -3,9 +3,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build asan tsan fuzz bench clean
+.PHONY: play test deps configure build asan tsan fuzz bench clean
 
-play: build
+# Only the game and its content: the tests and benchmarks wait for `make test`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target gapstride
 	@./scripts/play.sh $(BUILD)
 
 test: build
@@ -14,8 +16,10 @@ test: build
 deps:
 	@./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <map>
 
 namespace GapstrideApp {
 
@@ -26,40 +25,99 @@ bool ParseProbability(const std::string& text, double& out) {
   return used == text.size() && std::isfinite(out) && out >= 0 && out <= 1;
 }
 
+// "WxH", both at least 1 and at most 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseInteger(text.substr(0, x), w) && ParseInteger(text.substr(x + 1), h) && w > 0 && h > 0 &&
+         w <= 16384 && h <= 16384;
+}
+
+struct Flag {
+  const char* name;
+  const char* value;  // the value's name in the help; none for a switch
+  const char* help;
+  std::function<void()> set;                          // switches
+  std::function<bool(const std::string&)> setValue;   // flags with a value; false for a bad value
+};
+
+std::vector<Flag> Flags(Options& o) {
+  using V = const std::string&;
+  return {
+      {"--headless", nullptr, "run without a window, 1/60 s of game time per frame, as fast as the machine allows",
+       [&] { o.headless = true; }, {}},
+      {"--frames", "N", "stop after N frames", {},
+       [&](V v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},
+      {"--seed", "S", "the random seed (0 to 4294967295); without it each launch takes one from the clock", {},
+       [&](V v) { uint32_t n; return ParseInteger(v, n) && (o.seed = n, true); }},
+      {"--data-dir", "DIR", "keep the saved progress in DIR (bots and headless runs otherwise use a throwaway folder)",
+       {}, [&](V v) { return !v.empty() && (o.dataDir = v, true); }},
+      {"--lang", "zh-Hans|fr|en", "the language of the texts (default: the system's)", {},
+       [&](V v) { return (v == "zh-Hans" || v == "fr" || v == "en") && (o.lang = v, true); }},
+      {"--size", "WxH", "the window's size in pixels (headless: the picture's; default: a portrait fit)", {},
+       [&](V v) { return ParseSize(v, o.width, o.height); }},
+      {"--screenshot-dir", "DIR", "write frames as PNG files into DIR (every frame unless --screenshot-every)", {},
+       [&](V v) { return !v.empty() && (o.screenshotDir = v, true); }},
+      {"--screenshot-every", "N", "write every Nth frame (needs --screenshot-dir)", {},
+       [&](V v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
+      {"--dump-prefs", nullptr, "print the saved progress as key=value lines and exit", [&] { o.dumpPrefs = true; }, {}},
+      {"--reports", nullptr, "list the exception reports the last run left in the data folder and exit",
+       [&] { o.reports = true; }, {}},
+      {"--autoplay", nullptr, "the bot plays; one line per finished run when headless", [&] { o.autoplay = true; }, {}},
+      {"--bot-miss", "P", "the bot misses a landing with probability P (0 to 1)", {},
+       [&](V v) { double p = 0; return ParseProbability(v, p) && (o.botMiss = p, true); }},
+      {"--mode", "classic|cut", "the mode the bot plays (default classic)", {},
+       [&](V v) { return (v == "classic" || v == "cut") && (o.mode = v, true); }},
+      {"--bot-skill", "K", "the bot's timing from 0 (a beginner) to 1 (frame-exact)", {},
+       [&](V v) { double p = 0; return ParseProbability(v, p) && (o.botSkill = p, true); }},
+      {"--bot-video", nullptr, "the bot takes the rewarded video on the fail screen", [&] { o.botVideo = true; }, {}},
+      {"--bot-shop", nullptr, "the bot also buys heroes between runs", [&] { o.botShop = true; }, {}},
+      {"--runs", "N", "stop after N finished runs", {},
+       [&](V v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
+      {"--script", "FILE", "replay the timed touches of FILE (see app/TouchScript.h)", {},
+       [&](V v) { return !v.empty() && (o.script = v, true); }},
+      {"--frame-stats", nullptr, "at exit, print main-thread CPU per frame: median, p95, p99, max, frames over 16.7 ms",
+       [&] { o.frameStats = true; }, {}},
+      {"--help", nullptr, "print this help and exit (also -h)", [&] { o.help = true; }, {}},
+  };
+}
+
 }  // namespace
 
 const char* UsageLine() {
-  return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
-         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
-         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--frame-stats]";
+  return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] [--size WxH] "
+         "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--frame-stats] [--help]";
+}
+
+std::string HelpText() {
+  Options unused;
+  std::string text = std::string(UsageLine()) + "\n\n";
+  for (const Flag& f : Flags(unused)) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : std::string());
+    if (left.size() < 26) left.resize(26, ' ');
+    text += left + " " + f.help + "\n";
+  }
+  return text;
+}
+
+std::vector<std::string> FlagNames() {
+  Options unused;
+  std::vector<std::string> names;
+  for (const Flag& f : Flags(unused)) names.emplace_back(f.name);
+  return names;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
-  using Setter = std::function<bool(const std::string&)>;
-  const std::map<std::string, std::function<void()>> switches = {
-      {"--headless", [&] { o.headless = true; }},   {"--dump-prefs", [&] { o.dumpPrefs = true; }},
-      {"--autoplay", [&] { o.autoplay = true; }},   {"--bot-video", [&] { o.botVideo = true; }},
-      {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
-      {"--reports", [&] { o.reports = true; }},
-      {"--bot-shop", [&] { o.botShop = true; }},
-      {"--frame-stats", [&] { o.frameStats = true; }},
-  };
-  const std::map<std::string, Setter> valued = {
-      {"--frames", [&](const std::string& v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},
-      {"--seed", [&](const std::string& v) { uint32_t n; return ParseInteger(v, n) && (o.seed = n, true); }},
-      {"--data-dir", [&](const std::string& v) { return !v.empty() && (o.dataDir = v, true); }},
-      {"--lang", [&](const std::string& v) { return (v == "zh-Hans" || v == "fr" || v == "en") && (o.lang = v, true); }},
-      {"--screenshot-dir", [&](const std::string& v) { return !v.empty() && (o.screenshotDir = v, true); }},
-      {"--screenshot-every", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
-      {"--bot-miss", [&](const std::string& v) { double p = 0;
-         return ParseProbability(v, p) && (o.botMiss = p, true); }},
-      {"--bot-skill", [&](const std::string& v) { double p = 0;
-         return ParseProbability(v, p) && (o.botSkill = p, true); }},
-      {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
-      {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
-      {"--mode", [&](const std::string& v) { return (v == "classic" || v == "cut") && (o.mode = v, true); }},
+  const std::vector<Flag> flags = Flags(o);
+  auto find = [&](const std::string& name) -> const Flag* {
+    const std::string wanted = name == "-h" ? "--help" : name;
+    for (const Flag& f : flags) {
+      if (wanted == f.name) return &f;
+    }
+    return nullptr;
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -68,14 +126,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       inlineValue = name.substr(eq + 1);
       name.resize(eq);
     }
-    if (auto s = switches.find(name); s != switches.end() && !inlineValue) {
-      s->second();
-      continue;
-    }
-    auto v = valued.find(name);
-    if (v == valued.end()) {
+    const Flag* flag = find(name);
+    if (!flag || (flag->set && inlineValue)) {
       r.error = "unknown option: " + args[i];
       return r;
+    }
+    if (flag->set) {
+      flag->set();
+      continue;
     }
     std::string value;
     if (inlineValue) {
@@ -86,7 +144,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       r.error = "missing value for " + name;
       return r;
     }
-    if (!v->second(value)) {
+    if (!flag->setValue(value)) {
       r.error = "bad value for " + name + ": " + value;
       return r;
     }

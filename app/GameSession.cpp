@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/EscapeKey.h"
 #include <utility>
 
 #include "engine/bundle/BundlePaths.h"
@@ -43,6 +44,10 @@ bool GameSession::Start(std::string* error) {
       [this](bool isStick, int score, int best) { OnRunEnded(isStick, score, best); });
 
   if (!LoadGameScene(options.sceneFile, error)) return false;
+
+  Gs::GameObject* keys = Gs::GameObject::Create("EscapeKey");
+  Gs::Object::DontDestroyOnLoad(keys);
+  keys->AddComponent<EscapeKey>();
 
   if (options.autoplay) {
     Gs::GameObject* go = Gs::GameObject::Create("AutoPlayer");

@@ -1,8 +1,9 @@
 // GameSession: the game inside an engine and SdlApp that a caller has made
 // (the program, or a test; the SdlApp has installed the image and font
 // codecs by then): registers the game's types, installs the desktop
-// SDK, builds the one scene from its content file, and optionally lets the
-// bot play. It reports every finished run and counts them.
+// SDK, builds the one scene from its content file, wires Escape (EscapeKey),
+// and optionally lets the bot play. It reports every finished run and
+// counts them.
 //
 //   Gs::Engine engine;
 //   Gs::SdlApp app(engine, {.headless = true});

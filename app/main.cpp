@@ -1,6 +1,15 @@
 // gapstride: the game. A window by default; --headless runs without one at a
 // fixed 1/60 s of game time per frame, as fast as the machine allows.
 // `gapstride --help` prints the flags.
+//
+// Each launch takes its random seed from the clock unless --seed gives one;
+// headless runs then print it first ("seed N"), so any run can be repeated. Bots
+// and headless runs never touch the player's own save: without --data-dir
+// they keep their progress in a throwaway folder, removed at exit.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +25,9 @@
 #include "app/ProgramDriver.h"
 #include "app/ReportsList.h"
 #include "app/RunSummary.h"
-#include "game/bot/AutoPlayer.h"
+#include "app/ThrowawayDataDir.h"
 #include "app/TouchScript.h"
+#include "game/bot/AutoPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -33,6 +43,8 @@ using namespace GapstrideApp;
 namespace fs = std::filesystem;
 
 constexpr const char* kHeadlessHint = "gapstride --headless --autoplay --runs 5";
+// The reference screen's shape: a wider window shows it between bars.
+constexpr float kReferenceAspect = 1125.0f / 2436.0f;
 
 fs::path ExecutableDir(const char* argv0) {
   std::error_code ec;
@@ -52,6 +64,18 @@ int DumpPrefs() {
   if (Gs::Application::persistentDataPath().empty()) return 1;  // the engine has said why, in one line
   DumpPreferences(Gs::PlayerPrefs::Store(), std::cout);
   return 0;
+}
+
+// A seed that differs from launch to launch, even two in the same tick.
+uint32_t ClockSeed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  uint64_t x = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  x ^= static_cast<uint64_t>(getpid()) << 32;
+  // splitmix64's finaliser, so nearby times give unrelated seeds.
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  x ^= x >> 31;
+  return static_cast<uint32_t>(x ^ (x >> 32));
 }
 
 bool PrepareScreenshotDir(const std::string& dir) {
@@ -76,11 +100,24 @@ int main(int argc, char** argv) {
   }
   const Options& o = parsed.options;
   if (o.help) {
-    std::cout << UsageLine() << '\n';
+    std::cout << HelpText();
     return 0;
   }
 
-  if (!o.dataDir.empty()) Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
+  // Declared before the engine, so the folder goes only after the store has closed.
+  ThrowawayDataDir throwaway;
+  if (!o.dataDir.empty()) {
+    Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
+  } else if (!o.dumpPrefs && !o.reports && (o.headless || o.autoplay || !o.script.empty())) {
+    std::string error;
+    if (!throwaway.Create(&error)) {
+      std::cerr << "gapstride: " << error << '\n';
+      return 1;
+    }
+    Gs::Application::SetDataDirOverride(throwaway.path());
+    std::cerr << "gapstride: no --data-dir, so this run keeps its progress in " << throwaway.path()
+              << " (removed at exit; the player's own save is not touched)\n";
+  }
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
@@ -99,14 +136,23 @@ int main(int argc, char** argv) {
 
   const fs::path exeDir = ExecutableDir(argv[0]);
   Gs::Engine engine(o.headless ? nullptr : std::make_unique<Gs::PausingClock>());
-  if (o.seed) Gs::Random::InitState(*o.seed);
+  const uint32_t seed = o.seed.value_or(ClockSeed());
+  Gs::Random::InitState(seed);
+  // A chosen seed is known already; one from the clock is told, so the run can be repeated.
+  if (o.headless && !o.seed) std::cout << "seed " << seed << '\n';
 
   Gs::SdlAppOptions appOptions;
   appOptions.headless = o.headless;
+  appOptions.width = o.width;
+  appOptions.height = o.height;
+  appOptions.maxAspect = kReferenceAspect;
+  appOptions.audio = true;
+  appOptions.logStartError = false;
   Gs::SdlApp app(engine, appOptions);
   if (!app.ok()) {
-    std::cerr << "gapstride: no display could be opened (see the line above); to play without one, run: "
-              << (exeDir / kHeadlessHint).string() << '\n';
+    std::cerr << "gapstride: " << app.error();
+    if (!o.headless) std::cerr << "; to play without a window, run: " << (exeDir / kHeadlessHint).string();
+    std::cerr << '\n';
     return 1;
   }
 
@@ -127,7 +173,7 @@ int main(int argc, char** argv) {
   sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
   sessionOptions.botShop = o.botShop;
-  sessionOptions.botSeed = o.seed.value_or(1);
+  sessionOptions.botSeed = seed;
   GameSession session(sessionOptions);
   session.SetOnRunFinished([&](const RunRecord& run) {
     if (o.headless) {
@@ -155,5 +201,7 @@ int main(int argc, char** argv) {
     app.Run();
   }
   if (frameStats) PrintFrameStats(Summarize(frameStats->samples()), std::cout);
+  std::cout.flush();
+  Gs::PlayerPrefs::Close();
   return 0;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:-build}
 game="$build/gapstride"
 if [ ! -x "$game" ]; then
-  echo "gapstride is not built in $build/ (run: make build)" >&2
+  echo "gapstride is not built in $build/ (run: make play)" >&2
   exit 1
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != "dummy" ]; then

@@ -3,14 +3,19 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlCodecs.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/ui/DrawList.h"
@@ -33,6 +38,46 @@ KeyCode MapKey(SDL_Keycode sym) {
   return KeyCode::None;
 }
 
+// SDL's stand-ins that draw nowhere: a windowed app on one of them would run
+// invisibly, so it takes them only when SDL_VIDEODRIVER asks for them.
+bool DrawsNowhere(const char* driver) {
+  const std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+std::string DisplayName() {
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+    return std::string("WAYLAND_DISPLAY=\"") + wayland + "\"";
+  }
+  const char* x = std::getenv("DISPLAY");
+  return x && *x ? std::string("DISPLAY=\"") + x + "\"" : std::string("DISPLAY is not set");
+}
+
+// The sound drivers worth trying, as a hint list: SDL's own choice when
+// the machine has a sound card (/dev/snd); without one only the sound
+// servers, since the card drivers (ALSA, sndio) cannot play then and would
+// each print their own complaints. Empty: nothing to try.
+std::string SoundDrivers() {
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return "";
+  std::string list;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "pulseaudio" || name == "pipewire" || name == "jack") list += (list.empty() ? "" : ",") + name;
+  }
+  return list.empty() ? "none" : list;
+}
+
+// The largest rect of at most `maxAspect` (width / height) centred in w x h.
+SDL_Rect PictureRect(int w, int h, float maxAspect) {
+  SDL_Rect r{0, 0, w, h};
+  if (maxAspect > 0 && h > 0 && static_cast<float>(w) > maxAspect * static_cast<float>(h)) {
+    r.w = std::max(1, static_cast<int>(std::lround(maxAspect * static_cast<float>(h))));
+    r.x = (w - r.w) / 2;
+  }
+  return r;
+}
+
 }  // namespace
 
 struct SdlApp::Impl {
@@ -49,7 +94,11 @@ struct SdlApp::Impl {
   DrawList list;
   std::string rendererName = "none";
   std::string pendingShot;
-  int width = 0, height = 0;            // output pixels
+  std::string error;
+  std::shared_ptr<SdlAudio> audio;
+  int outW = 0, outH = 0;               // output pixels
+  SDL_Rect picture{0, 0, 0, 0};         // the engine's screen inside the output
+  int width = 0, height = 0;            // the picture's size
   float pointerScaleX = 1, pointerScaleY = 1;  // window coordinates to output pixels
   std::map<SDL_FingerID, int> fingers;  // SDL finger ids to small, reused ids
   Vector2 lastMouse;
@@ -58,12 +107,17 @@ struct SdlApp::Impl {
   explicit Impl(Engine& e, SdlAppOptions o) : engine(e), options(std::move(o)) {}
 
   bool Start();
+  bool Fail(const std::string& why);
+  bool StartVideo();
+  void StartAudio();
   void Stop();
   void UpdateSize();
   void Pump(InputQueue& q);
   void Handle(const SDL_Event& e, InputQueue& q);
+  // Window units to the picture's y-up pixels.
   Vector2 FromWindow(float x, float y) const {
-    return {x * pointerScaleX, static_cast<float>(height) - y * pointerScaleY};
+    return {x * pointerScaleX - static_cast<float>(picture.x),
+            static_cast<float>(height) - (y * pointerScaleY - static_cast<float>(picture.y))};
   }
   int FingerId(SDL_FingerID id, bool create);
   void Draw();
@@ -72,31 +126,70 @@ struct SdlApp::Impl {
   bool SaveShot(const std::string& path);
 };
 
+bool SdlApp::Impl::Fail(const std::string& why) {
+  error = why;
+  if (options.logStartError) Debug::LogError(why);
+  return false;
+}
+
 bool SdlApp::Impl::Start() {
+  if (!StartVideo()) return false;
+  if (options.audio) StartAudio();
+  return true;
+}
+
+void SdlApp::Impl::StartAudio() {
+  SdlAudio::Options audioOptions;
+  // Hints, so SDL_AUDIODRIVER in the environment still wins.
+  if (options.headless) {
+    audioOptions.driver = "dummy";
+  } else {
+    audioOptions.driver = SoundDrivers();
+    if (audioOptions.driver == "none" && !std::getenv("SDL_AUDIODRIVER")) {
+      Debug::LogWarning("SdlAudio: no audio, sound is off: this machine has no sound device");
+      return;
+    }
+  }
+  audio = SdlAudio::Open(audioOptions);  // none: the warning says sound is off
+  if (audio) engine.audio().SetDevice(audio);
+}
+
+bool SdlApp::Impl::StartVideo() {
   Sdl::InstallCodecs();
   if (options.headless) {
     // The dummy driver needs no display; this wins over SDL_VIDEODRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   } else {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x = std::getenv("DISPLAY");
+    if (!(wayland && *wayland)) {
+      // Probing Wayland without a compositor prints its own complaint; say
+      // plainly instead that there is no display at all.
+      if (!(x && *x) && !std::getenv("SDL_VIDEODRIVER")) {
+        return Fail("No window can be opened: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+      }
+      if (x && *x) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");  // the environment's SDL_VIDEODRIVER still wins
+    }
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   int rc = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (options.headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (rc != 0) {
-    Debug::LogError(std::string("SDL video could not start: ") + SDL_GetError());
-    return false;
+    if (!options.headless) return Fail("No window can be opened (" + DisplayName() + "): " + SDL_GetError());
+    return Fail(std::string("SDL video could not start: ") + SDL_GetError());
   }
   videoStarted = true;
+  const char* askedFor = std::getenv("SDL_VIDEODRIVER");
+  if (!options.headless && DrawsNowhere(SDL_GetCurrentVideoDriver()) && !(askedFor && *askedFor)) {
+    return Fail("No window can be opened: no display could be reached (" + DisplayName() + ")");
+  }
 
   if (options.headless) {
     width = options.width > 0 ? options.width : kReferenceW;
     height = options.height > 0 ? options.height : kReferenceH;
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-      Debug::LogError(std::string("Headless surface could not be created: ") + SDL_GetError());
-      return false;
-    }
+    if (!surface) return Fail(std::string("Headless surface could not be created: ") + SDL_GetError());
     sdlRenderer = SDL_CreateSoftwareRenderer(surface);
   } else {
     int w = options.width, h = options.height;
@@ -108,10 +201,8 @@ bool SdlApp::Impl::Start() {
     }
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-      Debug::LogError(std::string("Window could not be created: ") + SDL_GetError());
-      return false;
-    }
+    if (!window) return Fail("No window can be opened (" + DisplayName() + "): " + SDL_GetError());
+    SDL_SetWindowMinimumSize(window, options.minWidth, options.minHeight);
     if (!options.software) {
       Uint32 flags = SDL_RENDERER_ACCELERATED;
       if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -122,10 +213,7 @@ bool SdlApp::Impl::Start() {
       sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
   }
-  if (!sdlRenderer) {
-    Debug::LogError(std::string("Renderer could not be created: ") + SDL_GetError());
-    return false;
-  }
+  if (!sdlRenderer) return Fail(std::string("Renderer could not be created: ") + SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer, &info) == 0 && info.name) rendererName = info.name;
   renderer = std::make_unique<SdlRenderer>(sdlRenderer);
@@ -134,6 +222,11 @@ bool SdlApp::Impl::Start() {
 }
 
 void SdlApp::Impl::Stop() {
+  if (audio) {
+    // The engine lets go of it here, so the device closes before SDL's video does.
+    if (engine.audio().device() == audio.get()) engine.audio().SetDevice(nullptr);
+    audio.reset();
+  }
   renderer.reset();
   if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
   if (surface) SDL_FreeSurface(surface);
@@ -148,14 +241,18 @@ void SdlApp::Impl::Stop() {
 
 void SdlApp::Impl::UpdateSize() {
   if (window) {
-    int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
     SDL_GetWindowSize(window, &ww, &wh);
-    width = ow;
-    height = oh;
-    pointerScaleX = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1;
-    pointerScaleY = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1;
+    pointerScaleX = ww > 0 ? static_cast<float>(outW) / static_cast<float>(ww) : 1;
+    pointerScaleY = wh > 0 ? static_cast<float>(outH) / static_cast<float>(wh) : 1;
+  } else {
+    outW = surface ? surface->w : 0;
+    outH = surface ? surface->h : 0;
   }
+  picture = PictureRect(outW, outH, options.maxAspect);
+  width = picture.w;
+  height = picture.h;
   engine.SetScreenSize(width, height);
 }
 
@@ -254,7 +351,8 @@ void SdlApp::Impl::Handle(const SDL_Event& e, InputQueue& q) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      Vector2 p{e.tfinger.x * static_cast<float>(width), static_cast<float>(height) * (1 - e.tfinger.y)};
+      Vector2 p{e.tfinger.x * static_cast<float>(outW) - static_cast<float>(picture.x),
+                static_cast<float>(height) - (e.tfinger.y * static_cast<float>(outH) - static_cast<float>(picture.y))};
       int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id == -1000) break;
       if (e.type == SDL_FINGERDOWN) {
@@ -286,7 +384,16 @@ void SdlApp::Impl::Handle(const SDL_Event& e, InputQueue& q) {
 void SdlApp::Impl::Draw() {
   if (!renderer) return;
   ui.Build(engine, list);
+  const bool bars = picture.w != outW || picture.h != outH;
+  if (bars) SDL_RenderSetViewport(sdlRenderer, &picture);
   renderer->Draw(list);
+  if (bars) {
+    // Clearing filled the whole output; the bars beside the picture are black.
+    SDL_RenderSetViewport(sdlRenderer, nullptr);
+    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+    const SDL_Rect sides[2] = {{0, 0, picture.x, outH}, {picture.x + picture.w, 0, outW - picture.x - picture.w, outH}};
+    SDL_RenderFillRects(sdlRenderer, sides, 2);
+  }
   // The software renderer draws queued commands only when flushed; headless
   // there is no present to do it.
   if (options.headless) SDL_RenderFlush(sdlRenderer);
@@ -294,9 +401,12 @@ void SdlApp::Impl::Draw() {
 
 std::vector<uint8_t> SdlApp::Impl::ReadPixels() const {
   std::vector<uint8_t> pixels;
-  if (!sdlRenderer || width <= 0 || height <= 0) return pixels;
-  pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
+  if (!sdlRenderer || outW <= 0 || outH <= 0) return pixels;
+  pixels.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4);
+  // Read relative to the whole output, bars included.
+  SDL_RenderSetViewport(sdlRenderer, nullptr);
+  const SDL_Rect all{0, 0, outW, outH};
+  if (SDL_RenderReadPixels(sdlRenderer, &all, SDL_PIXELFORMAT_RGBA32, pixels.data(), outW * 4) != 0) {
     Debug::LogError(std::string("Pixels could not be read: ") + SDL_GetError());
     pixels.clear();
   }
@@ -305,9 +415,9 @@ std::vector<uint8_t> SdlApp::Impl::ReadPixels() const {
 
 bool SdlApp::Impl::SaveShot(const std::string& path) {
   std::vector<uint8_t> pixels = ReadPixels();
-  std::string error = "no picture";
-  if (!pixels.empty() && Sdl::SavePNG(path, width, height, pixels.data(), error)) return true;
-  Debug::LogError("Screenshot '" + path + "' could not be written: " + error);
+  std::string why = "no picture";
+  if (!pixels.empty() && Sdl::SavePNG(path, outW, outH, pixels.data(), why)) return true;
+  Debug::LogError("Screenshot '" + path + "' could not be written: " + why);
   return false;
 }
 
@@ -346,6 +456,9 @@ SdlApp::~SdlApp() {
 }
 
 bool SdlApp::ok() const { return impl->ok; }
+const std::string& SdlApp::error() const { return impl->error; }
+int SdlApp::outputWidth() const { return impl->outW; }
+int SdlApp::outputHeight() const { return impl->outH; }
 bool SdlApp::headless() const { return impl->options.headless; }
 EventSystem& SdlApp::events() { return *impl->events; }
 const std::string& SdlApp::rendererName() const { return impl->rendererName; }

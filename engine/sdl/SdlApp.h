@@ -3,7 +3,11 @@
 // the software renderer otherwise) or, headless, SDL's dummy video driver
 // with the software renderer drawing into a surface; plugs SDL's events
 // into the engine's input step and its renderer into the render step; and
-// tells the engine the screen size (again on every resize).
+// tells the engine the screen size (again on every resize). With
+// maxAspect set, a window wider than that shape shows the picture at that
+// shape, centred between black bars; the engine's screen is the picture,
+// and pointer positions are mapped into it. With `audio` it opens the sound
+// device (SdlAudio) and installs it on the engine until the app ends.
 //
 // Headless, a frame is drawn only when asked (Screenshot, RenderFrame, or a
 // screenshot requested for the next frame), so tests and bots run at the
@@ -32,6 +36,17 @@ struct SdlAppOptions {
   std::string title = "Gapstride";
   bool vsync = true;
   bool software = false;  // windowed: use the software renderer even with a GPU
+  // Widest width / height the picture takes; a wider window letterboxes it. 0: the whole window.
+  float maxAspect = 0;
+  // Windowed: the smallest size the window may be made, in window units.
+  int minWidth = 222;
+  int minHeight = 480;
+  // Open the sound device: windowed SDL's choice of driver, headless SDL's
+  // dummy driver (so the mixer runs everywhere) unless SDL_AUDIODRIVER names
+  // another (the disk driver records what plays). No device is one warning.
+  bool audio = false;
+  // Whether a failure to start is logged; error() holds it either way.
+  bool logStartError = true;
 };
 
 class SdlApp {
@@ -41,11 +56,18 @@ class SdlApp {
   SdlApp(const SdlApp&) = delete;
   SdlApp& operator=(const SdlApp&) = delete;
 
-  // False when SDL, the window or the renderer could not be created (logged).
+  // False when SDL, the window or the renderer could not be created (logged
+  // unless told otherwise). A windowed app never falls back to SDL's
+  // offscreen or dummy video driver unless SDL_VIDEODRIVER asks for it:
+  // without a display it fails.
   bool ok() const;
+  // Why it failed to start; empty when ok.
+  const std::string& error() const;
   bool headless() const;
   EventSystem& events();
   const std::string& rendererName() const;
+  // The picture's size in pixels (the engine's screen): the window's output
+  // size, less any letterbox bars.
   int width() const;
   int height() const;
 
@@ -55,8 +77,12 @@ class SdlApp {
   bool Screenshot(const std::string& path);
   // The next frame's render step writes its picture to `path`.
   void RequestScreenshot(const std::string& path);
-  // The last drawn picture as RGBA8, row 0 at the top.
+  // The last drawn output as RGBA8, row 0 at the top, bars included (so
+  // outputWidth() x outputHeight() pixels; the same as width() x height()
+  // without bars). Screenshots are the same output.
   std::vector<uint8_t> ReadPixels() const;
+  int outputWidth() const;
+  int outputHeight() const;
 
   // Steps frames until the engine quits or the window closes, holding the
   // engine's target frame rate with vsync or a sleep (never a busy wait).

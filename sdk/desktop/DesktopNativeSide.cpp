@@ -10,6 +10,8 @@
 #include "engine/sdl/SdlDesktop.h"
 #include "sdk/desktop/BestScoreFile.h"
 #include "sdk/desktop/BestScoresOverlay.h"
+#include "sdk/desktop/DesktopOverlay.h"
+#include "sdk/desktop/NoticeOverlay.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
 }
 
 Gs::Ref<BestScoresOverlay> openBoard;
+Gs::Ref<NoticeOverlay> openNotice;
 
 }  // namespace
 
@@ -90,7 +93,16 @@ void DesktopNativeSide::ShareApp(const std::vector<std::string>& args) {
 
 void DesktopNativeSide::RateApp() {
   const std::string& url = settings.storeUrl;
-  if (url.empty()) return;
+  if (url.empty()) {
+    // The player pressed a button; the answer goes where they look.
+    Gs::Debug::Log(std::string(kTag) + "no store address is set; nothing to open for rating");
+    if (NoticeOverlay* live = openNotice.Get(); live && !live->closed()) return;
+    openNotice = NoticeOverlay::Show(
+        DesktopOverlay::LocalText("rateTitle", "Rate"),
+        DesktopOverlay::LocalText("rateNoStore",
+                                  "This build has no store page set: there is nowhere to rate the game yet."));
+    return;
+  }
   if (!IsWebAddress(url)) {
     Gs::Debug::LogWarning(std::string(kTag) + "the store address is not an http(s) address; not opened: " + url);
     return;

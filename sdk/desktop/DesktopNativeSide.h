@@ -5,7 +5,8 @@
 //   "shareApp" [text, image, name, id]: puts the text on the clipboard, or,
 //     without a desktop (headless), keeps it here and says so in one line;
 //   "rateApp" [id]: opens the store address of the settings in the browser,
-//     if it is an http(s) address; nothing while it is empty.
+//     if it is an http(s) address; while it is empty, a notice says there is
+//     no store page to rate on (NoticeOverlay).
 // Calls with other names or too few arguments are refused with a warning.
 // Main thread only.
 #pragma once

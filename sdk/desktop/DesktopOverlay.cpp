@@ -149,12 +149,15 @@ Gs::Button* AddButton(Gs::Transform* parent, const std::string& name, Gs::Vector
 Gs::Button* AddCloseButton(Gs::Transform* parent, const std::string& name, Gs::Vector2 position, float size,
                            std::function<void()> onClick) {
   if (MainSprite("btn_close")) {
-    return AddButton(parent, name, position, {size, size}, "btn_close", Gs::Color::white(), Gs::Color::white(), "", 0,
-                     Gs::Color::white(), std::move(onClick));
+    Gs::Button* button = AddButton(parent, name, position, {size, size}, "btn_close", Gs::Color::white(),
+                                   Gs::Color::white(), "", 0, Gs::Color::white(), std::move(onClick));
+    button->gameObject()->tag = kCloseButtonTag;
+    return button;
   }
   Gs::Transform* t = AddDisc(parent, name, position, 0, size / 2, Gs::Color::FromBytes(90, 90, 100));
   t->GetComponent<Gs::MeshGraphic>()->raycastTarget = true;
   auto* button = t->gameObject()->AddComponent<Gs::Button>();
+  t->gameObject()->tag = kCloseButtonTag;
   AddText(t, "Label", {0, 0}, {size, size}, "X", static_cast<int>(size * 0.5f), Gs::Color::white());
   if (onClick) button->onClick.AddListener(std::move(onClick));
   return button;

@@ -32,6 +32,8 @@ namespace DesktopOverlay {
 // Above anything the game's own canvases use.
 constexpr int kSortingOrder = 30000;
 constexpr const char* kCanvasName = "QuarrowSDKCanvas";
+// The tag of every close button made here: Escape presses the front layer's.
+constexpr const char* kCloseButtonTag = "EscapeButton";
 
 // The overlay canvas of the current engine, made on first use.
 Gs::Transform* Canvas();
@@ -60,7 +62,7 @@ Gs::Text* AddText(Gs::Transform* parent, const std::string& name, Gs::Vector2 po
 Gs::Button* AddButton(Gs::Transform* parent, const std::string& name, Gs::Vector2 position, Gs::Vector2 size,
                       const std::string& spriteName, Gs::Color tint, Gs::Color flat, const std::string& label,
                       int fontSize, Gs::Color labelColor, std::function<void()> onClick);
-// A round close button with a cross: "btn_close" or a grey disc.
+// A round close button with a cross: "btn_close" or a grey disc, tagged kCloseButtonTag.
 Gs::Button* AddCloseButton(Gs::Transform* parent, const std::string& name, Gs::Vector2 position, float size,
                            std::function<void()> onClick);
 // A filled disc (or ring, with inner > 0) drawn as a mesh, centred on the node.

@@ -7,7 +7,7 @@ using GapstrideApp::ParseCommandLine;
 TEST(CommandLine, AcceptsEveryOption) {
   auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed=7", "--data-dir", "/tmp/x", "--lang", "fr",
                              "--screenshot-dir", "shots", "--screenshot-every", "30", "--autoplay", "--bot-miss", "0.25",
-                             "--bot-skill", "0.8", "--bot-video", "--runs", "20", "--dump-prefs"});
+                             "--bot-skill", "0.8", "--bot-video", "--runs", "20", "--dump-prefs", "--size", "1600x900"});
   ASSERT_TRUE(r.ok()) << r.error;
   const auto& o = r.options;
   EXPECT_TRUE(o.headless && o.autoplay && o.botVideo && o.dumpPrefs);
@@ -20,13 +20,16 @@ TEST(CommandLine, AcceptsEveryOption) {
   EXPECT_DOUBLE_EQ(o.botMiss.value_or(-1), 0.25);
   EXPECT_DOUBLE_EQ(o.botSkill.value_or(-1), 0.8);
   EXPECT_EQ(o.runs, 20);
+  EXPECT_EQ(o.width, 1600);
+  EXPECT_EQ(o.height, 900);
 }
 
 TEST(CommandLine, RejectsUnknownFlagsAndBadValues) {
   const std::vector<std::vector<std::string>> bad = {
       {"--fly"},          {"--frames"},         {"--frames", "-1"},     {"--frames", "12x"}, {"--seed", "abc"},
-      {"--lang", "de"},   {"--bot-miss", "1.5"}, {"--bot-miss", "nan"}, {"--bot-skill", "-0.1"}, {"--runs", "0"},     {"--headless=1"},
-      {"--screenshot-every", "5"}, {"stray"},
+      {"--lang", "de"},   {"--bot-miss", "1.5"}, {"--bot-miss", "nan"}, {"--bot-skill", "-0.1"}, {"--runs", "0"},
+      {"--headless=1"},   {"--screenshot-every", "5"}, {"stray"}, {"--size", "0x5"}, {"--size", "800"}, {"--size", "8x"},
+      {"--help=1"},
   };
   for (const auto& args : bad) {
     EXPECT_FALSE(ParseCommandLine(args).ok()) << args[0];

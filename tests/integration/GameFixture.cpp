@@ -45,6 +45,7 @@ void GameFixture::StartGame(const std::function<void()>& seedStore) {
   Gs::Random::InitState(7);
   Gs::SdlAppOptions options;
   options.headless = true;
+  options.audio = withAudio;
   app = std::make_unique<Gs::SdlApp>(*engine, options);
   ASSERT_TRUE(app->ok());
   GapstrideApp::SessionOptions sessionOptions;

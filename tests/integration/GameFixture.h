@@ -66,6 +66,7 @@ class GameFixture : public ::testing::Test {
 
   bool firstStart = false;
   std::filesystem::path dataDir;
+  bool withAudio = false;  // StartGame opens the sound device (SdlAppOptions::audio)
   std::unique_ptr<Gs::Engine> engine;
   std::unique_ptr<Gs::SdlApp> app;
   std::unique_ptr<GapstrideApp::GameSession> session;

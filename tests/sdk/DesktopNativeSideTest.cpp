@@ -19,6 +19,7 @@
 #include "sdk/desktop/BestScoreFile.h"
 #include "sdk/desktop/BestScoresOverlay.h"
 #include "sdk/desktop/DesktopNativeSide.h"
+#include "sdk/desktop/NoticeOverlay.h"
 #include "sdk/native/MySDK.h"
 #include "tests/framework/LogCapture.h"
 #include "tests/sdk/SdkTestUtil.h"
@@ -109,6 +110,22 @@ TEST_F(DesktopNativeSideTest, TheLeaderboardShowsTheBestScoresAndCloses) {
   SdkTest::Tap(engine, events, panel->Find("Close"));
   engine.Step();
   EXPECT_TRUE(Gs::Object::FindObjectsOfType<BestScoresOverlay>().empty());
+}
+
+TEST_F(DesktopNativeSideTest, RatingWithoutAStoreAddressSaysSoOnScreenOnce) {
+  Gs::EventSystem events(engine);
+  MySDK::showRateAppNew("Gapstride", "com.gapstride.game");
+  MySDK::showRateAppNew("Gapstride", "com.gapstride.game");  // a second press while it is up adds nothing
+  auto notices = Gs::Object::FindObjectsOfType<NoticeOverlay>();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(opened.empty());
+  Gs::Transform* panel = notices[0]->transform()->Find("Panel");
+  EXPECT_NE(panel->Find("Body")->GetComponent<Gs::Text>()->text.find("no store page"), std::string::npos);
+  SdkTest::Tap(engine, events, panel->Find("Close"));
+  engine.Step();
+  EXPECT_TRUE(Gs::Object::FindObjectsOfType<NoticeOverlay>().empty());
+  MySDK::showRateAppNew("Gapstride", "com.gapstride.game");
+  EXPECT_EQ(Gs::Object::FindObjectsOfType<NoticeOverlay>().size(), 1u) << "pressed again, it says so again";
 }
 
 TEST_F(DesktopNativeSideTest, WithoutADesktopTheShareTextIsKeptInMemoryWithOneLine) {
