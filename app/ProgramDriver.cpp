@@ -39,11 +39,21 @@ namespace GapstrideApp {
 // The home screen is up once start-up has built the views and the loading
 // screen is gone; this frame is the first that shows it.
 void ProgramDriver::LateUpdate() {
-  if (!settings.exitAtHome || homeSeen) return;
-  if (!GameGlobalModel::HasInstance() || !GameGlobalModel::Instance()->GetMainUIRoot()) return;
+  if (homeSeen || (!settings.exitAtHome && !settings.homeDeadlineFrames)) return;
   Gs::GameObject* canvas = Gs::GameObject::FindWithTag("MainCanvas");
-  if (!canvas || canvas->transform()->Find("LoadWindow")) return;
+  const bool homeUp = GameGlobalModel::HasInstance() && GameGlobalModel::Instance()->GetMainUIRoot() && canvas &&
+                      !canvas->transform()->Find("LoadWindow");
+  if (!homeUp) {
+    if (settings.homeDeadlineFrames && framesSeen >= *settings.homeDeadlineFrames) {
+      std::fprintf(stderr, "gapstride: the content did not load within %lld frames (the lines above say why)\n",
+                   static_cast<long long>(*settings.homeDeadlineFrames));
+      status = 1;
+      Stop();
+    }
+    return;
+  }
   homeSeen = true;
+  if (!settings.exitAtHome) return;
   if (app) app->RenderFrame();
   std::printf("home-frame %lld\n", static_cast<long long>(framesSeen));
   std::fflush(stdout);

@@ -299,7 +299,14 @@ struct PreferencesStore::Impl {
   // write-ahead log's index, when the folder cannot take one), and copies
   // its entries into memory.
   bool OpenReadOnlyCopy(const std::string& file, std::string& problem) {
-    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    // Without a write-ahead log beside it the file holds every entry, and an
+    // immutable open reads it without making the log's index file; with one
+    // (a game running, or one that crashed), the log must be read too.
+    std::error_code ec;
+    const bool hasLog = std::filesystem::exists(std::filesystem::symlink_status(file + "-wal", ec));
+    const std::vector<const char*> modes =
+        hasLog ? std::vector<const char*>{"?mode=ro", "?immutable=1"} : std::vector<const char*>{"?immutable=1"};
+    for (const char* mode : modes) {
       CloseDb();
       const std::string uri = "file:" + UriPath(file) + mode;
       int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
