@@ -27,7 +27,6 @@
 #include "sdk/publisher/QuarrowSDK.h"
 
 using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::EventTriggerListener;
 using VoGameFrameworkHelper::SimpleLanguageManager;
 using VoGameFrameworkHelper::UserFileData;
@@ -103,21 +102,11 @@ void FailView::Awake() {
   EventTriggerListener::RigisterButtonEvent(restartBtn.Get(), [self](Gs::GameObject*) {
     if (FailView* v = self.Get()) v->Restart();
   });
-  Messenger::AddListener(MsgDef::WatchFailRewardSuc, MsgCallback<>(this, &FailView::OnWatchFailRewardSuc));
-  listening = true;
+  listeners.Add(MsgDef::WatchFailRewardSuc, this, &FailView::OnWatchFailRewardSuc);
 }
 
 void FailView::OnDestroy() {
-  if (listening) {
-    listening = false;
-    try {
-      if (Messenger::Listeners(MsgDef::WatchFailRewardSuc)) {
-        Messenger::RemoveListener(MsgDef::WatchFailRewardSuc, MsgCallback<>(this, &FailView::OnWatchFailRewardSuc));
-      }
-    } catch (const std::exception& e) {
-      Gs::Debug::LogException(e);
-    }
-  }
+  listeners.RemoveAll();
   Mvvm::UIView::OnDestroy();
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/template/TemplateView.h"
+#include "game/core/ListenerSet.h"
 #include "mvvm/views/UIView.h"
 
 namespace Gs {
@@ -93,5 +94,5 @@ class FailView : public Mvvm::UIView, public Gs::TemplateView {
   bool busy = false;
   bool rewardShown = false;
   bool leaving = false;
-  bool listening = false;
+  ListenerSet listeners;
 };

@@ -20,7 +20,6 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/messenger/Messenger.h"
 #include "game/classic/FailView.h"
 #include "game/classic/PlayViewModel.h"
 #include "game/core/AssetBundleDef.h"
@@ -35,8 +34,6 @@
 #include "helper/language/SimpleLanguageManager.h"
 #include "helper/store/UserFileData.h"
 
-using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::AssetManager;
 using VoGameFrameworkHelper::AudioHelper;
 using VoGameFrameworkHelper::SimpleLanguageManager;
@@ -140,40 +137,18 @@ void PlayView::OnDestroy() {
 }
 
 void PlayView::AddListeners() {
-  Messenger::AddListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &PlayView::OnAfterRefreshBg));
-  Messenger::AddListener(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &PlayView::OnChangeStateToPlay));
-  Messenger::AddListener(MsgDef::ChangeStateToHome, MsgCallback<>(this, &PlayView::OnChangeStateToHome));
-  Messenger::AddListener(MsgDef::RestartGame, MsgCallback<>(this, &PlayView::OnRestartGame));
-  Messenger::AddListener(MsgDef::ChangeSkin, MsgCallback<>(this, &PlayView::OnChangeSkin));
-  Messenger::AddListener(MsgDef::CherryCountChanged, MsgCallback<int>(this, &PlayView::OnCherryCountChanged));
-  Messenger::AddListener(MsgDef::WatchPlayRewardSuc, MsgCallback<>(this, &PlayView::OnWatchPlayRewardSuc));
-  Messenger::AddListener(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &PlayView::OnChangeStateToCutModePlay));
-  Messenger::AddListener(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &PlayView::OnChangeStateToHomeFromCut));
-  listening = true;
+  listeners.Add(MsgDef::AfterRefreshBg, this, &PlayView::OnAfterRefreshBg);
+  listeners.Add(MsgDef::ChangeStateToPlay, this, &PlayView::OnChangeStateToPlay);
+  listeners.Add(MsgDef::ChangeStateToHome, this, &PlayView::OnChangeStateToHome);
+  listeners.Add(MsgDef::RestartGame, this, &PlayView::OnRestartGame);
+  listeners.Add(MsgDef::ChangeSkin, this, &PlayView::OnChangeSkin);
+  listeners.Add(MsgDef::CherryCountChanged, this, &PlayView::OnCherryCountChanged);
+  listeners.Add(MsgDef::WatchPlayRewardSuc, this, &PlayView::OnWatchPlayRewardSuc);
+  listeners.Add(MsgDef::ChangeStateToCutModePlay, this, &PlayView::OnChangeStateToCutModePlay);
+  listeners.Add(MsgDef::ChangeStateToHomeFromCut, this, &PlayView::OnChangeStateToHomeFromCut);
 }
 
-void PlayView::RemoveListeners() {
-  if (!listening) return;
-  listening = false;
-  // Each removal on its own: one that fails (the table was cleaned meanwhile)
-  // must not keep the others registered to a destroyed view.
-  auto remove = [](const char* name, const auto& callback) {
-    try {
-      if (Messenger::Listeners(name)) Messenger::RemoveListener(name, callback);
-    } catch (const std::exception& e) {
-      Gs::Debug::LogException(e);
-    }
-  };
-  remove(MsgDef::AfterRefreshBg, MsgCallback<>(this, &PlayView::OnAfterRefreshBg));
-  remove(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &PlayView::OnChangeStateToPlay));
-  remove(MsgDef::ChangeStateToHome, MsgCallback<>(this, &PlayView::OnChangeStateToHome));
-  remove(MsgDef::RestartGame, MsgCallback<>(this, &PlayView::OnRestartGame));
-  remove(MsgDef::ChangeSkin, MsgCallback<>(this, &PlayView::OnChangeSkin));
-  remove(MsgDef::CherryCountChanged, MsgCallback<int>(this, &PlayView::OnCherryCountChanged));
-  remove(MsgDef::WatchPlayRewardSuc, MsgCallback<>(this, &PlayView::OnWatchPlayRewardSuc));
-  remove(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &PlayView::OnChangeStateToCutModePlay));
-  remove(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &PlayView::OnChangeStateToHomeFromCut));
-}
+void PlayView::RemoveListeners() { listeners.RemoveAll(); }
 
 void PlayView::Start() {
   // 1. The recycled parts, in order.

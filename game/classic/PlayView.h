@@ -36,6 +36,7 @@
 #include "engine/math/Vector.h"
 #include "engine/template/TemplateView.h"
 #include "engine/tween/Tween.h"
+#include "game/core/ListenerSet.h"
 #include "helper/audio/AudioHelper.h"
 #include "mvvm/views/UIView.h"
 
@@ -261,5 +262,5 @@ class PlayView : public Mvvm::UIView,
   float minGetCherryPosX = 0;
   float maxGetCherryPosX = 0;
   Gs::Sequence cherryEatSeq;
-  bool listening = false;
+  ListenerSet listeners;
 };

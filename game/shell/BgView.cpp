@@ -6,15 +6,12 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
-#include "framework/messenger/Messenger.h"
 #include "game/core/AssetBundleDef.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
 #include "game/shell/ShellUI.h"
 #include "helper/asset/AssetManager.h"
 
-using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 
 namespace {
 
@@ -40,10 +37,10 @@ void BgView::DeclareReferences(Gs::TemplateReferences& refs) {
   refs.Bind("BgDecoration2", bgDecoration2);
 }
 
-void BgView::Awake() { Messenger::AddListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &BgView::RefreshAllBg)); }
+void BgView::Awake() { listeners.Add(MsgDef::AfterRefreshBg, this, &BgView::RefreshAllBg); }
 
 void BgView::OnDestroy() {
-  Messenger::RemoveListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &BgView::RefreshAllBg));
+  listeners.RemoveAll();
 }
 
 void BgView::Start() {

@@ -13,6 +13,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/template/TemplateView.h"
+#include "game/core/ListenerSet.h"
 #include "mvvm/views/UIView.h"
 
 namespace Gs {
@@ -38,4 +39,7 @@ class BgView : public Mvvm::UIView, public Gs::TemplateView {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  ListenerSet listeners;
 };

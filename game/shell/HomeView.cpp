@@ -10,7 +10,6 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
-#include "framework/messenger/Messenger.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
 #include "game/shell/ShellUI.h"
@@ -20,8 +19,6 @@
 #include "helper/store/UserFileData.h"
 #include "sdk/publisher/QuarrowSDK.h"
 
-using VoGameFramework::Core::Messenger;
-using VoGameFramework::Core::MsgCallback;
 using VoGameFrameworkHelper::EventTriggerListener;
 using VoGameFrameworkHelper::EventTriggerType;
 
@@ -58,21 +55,17 @@ void HomeView::DeclareReferences(Gs::TemplateReferences& refs) {
 // ---- life cycle ----
 
 void HomeView::Awake() {
-  Messenger::AddListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &HomeView::RefreshLogo));
-  Messenger::AddListener(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::AddListener(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::AddListener(MsgDef::ChangeStateToHome, MsgCallback<>(this, &HomeView::ToHomeState));
-  Messenger::AddListener(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &HomeView::ToHomeState));
+  listeners.Add(MsgDef::AfterRefreshBg, this, &HomeView::RefreshLogo);
+  listeners.Add(MsgDef::ChangeStateToPlay, this, &HomeView::ToPlayState);
+  listeners.Add(MsgDef::ChangeStateToCutModePlay, this, &HomeView::ToPlayState);
+  listeners.Add(MsgDef::ChangeStateToHome, this, &HomeView::ToHomeState);
+  listeners.Add(MsgDef::ChangeStateToHomeFromCut, this, &HomeView::ToHomeState);
   RefreshLogo();
   ScreenAdaption();
 }
 
 void HomeView::OnDestroy() {
-  Messenger::RemoveListener(MsgDef::AfterRefreshBg, MsgCallback<>(this, &HomeView::RefreshLogo));
-  Messenger::RemoveListener(MsgDef::ChangeStateToPlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToCutModePlay, MsgCallback<>(this, &HomeView::ToPlayState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToHome, MsgCallback<>(this, &HomeView::ToHomeState));
-  Messenger::RemoveListener(MsgDef::ChangeStateToHomeFromCut, MsgCallback<>(this, &HomeView::ToHomeState));
+  listeners.RemoveAll();
 }
 
 void HomeView::Start() {

@@ -25,6 +25,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "engine/template/TemplateView.h"
+#include "game/core/ListenerSet.h"
 #include "game/shell/HomeViewModel.h"
 #include "mvvm/views/UIView.h"
 
@@ -97,4 +98,5 @@ class HomeView : public Mvvm::UIView, public Gs::TemplateView {
  private:
   void Wire(const Gs::Ref<Gs::GameObject>& button, void (HomeView::*handler)(Gs::GameObject*));
   void HideSubGuide();
+  ListenerSet listeners;
 };
