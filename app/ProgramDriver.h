@@ -23,10 +23,10 @@ class ProgramDriver : public Gs::Component {
     // Prints "home-frame N" once the home screen's first frame is drawn, and
     // then stops (the start-up benchmark's marker).
     bool exitAtHome = false;
-    // Stops with status 1 when the home screen is not up after this many
-    // frames: the content did not load (headless runs; the reasons are
-    // already in the log).
-    std::optional<int64_t> homeDeadlineFrames;
+    // Stops with status 1 when start-up has not built the home screen and
+    // the views behind it after this many frames: the content did not load
+    // (headless runs; the reasons are already in the log).
+    std::optional<int64_t> startDeadlineFrames;
   };
   void Configure(Gs::SdlApp* sdlApp, Settings driverSettings);
   // Stops the engine at the end of the current frame.
@@ -45,6 +45,7 @@ class ProgramDriver : public Gs::Component {
   int64_t framesSeen = 0;
   int64_t shotsWritten = 0;
   bool homeSeen = false;
+  bool startedUp = false;
   int status = 0;
 };
 

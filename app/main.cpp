@@ -30,9 +30,9 @@ using namespace GapstrideApp;
 namespace fs = std::filesystem;
 
 constexpr const char* kHeadlessHint = "gapstride --headless --autoplay --runs 5";
-// Headless, the content is read within the frames that wait for it: the home
-// screen is up after about five frames. Sixty times that means it never will.
-constexpr int64_t kHeadlessLoadFrames = 300;
+// Headless, the content is read within the frames that wait for it: start-up
+// is done after about five frames. Sixty times that means it never will be.
+constexpr int64_t kHeadlessStartFrames = 300;
 
 fs::path ExecutableDir(const char* argv0) {
   std::error_code ec;
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   auto* driver = driverObject->AddComponent<ProgramDriver>();
   const char* exitAtHome = std::getenv("GAPSTRIDE_EXIT_AT_HOME");
   driver->Configure(&app, {o.frames, o.screenshotDir, o.screenshotEvery, exitAtHome && *exitAtHome == '1',
-                          o.headless ? std::optional<int64_t>(kHeadlessLoadFrames) : std::nullopt});
+                          o.headless ? std::optional<int64_t>(kHeadlessStartFrames) : std::nullopt});
 
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
   });
   std::string error;
   if (!session.Start(&error)) {
-    std::cerr << "gapstride: " << error << '\n';
+    // The reason is in the log line just written.
+    std::cerr << "gapstride: the game could not start\n";
     return 1;
   }
 
