@@ -22,8 +22,14 @@ namespace fs = std::filesystem;
 fs::path Folder() {
   std::error_code ec;
   fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  static fs::path made;
   fs::path dir = base / ("gapstride_fuzz_scores_" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  made = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(made, ignored);
+  });
   return dir;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    return (base / ("gapstride_fuzz_scene_" + std::to_string(::getpid()) + ".json")).string();
+    static std::string path = (base / ("gapstride_fuzz_scene_" + std::to_string(::getpid()) + ".json")).string();
+    std::atexit([] { std::remove(path.c_str()); });
+    return path;
   }();
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
