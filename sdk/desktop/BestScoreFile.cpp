@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -103,18 +104,18 @@ BestScoreFile::FileState BestScoreFile::Load(Scores& scores) {
 BestScoreFile::Scores BestScoreFile::Read() {
   Scores scores;
   Load(scores);
-  return {Higher(scores.classic, sessionOnly.classic), Higher(scores.cut, sessionOnly.cut)};
+  return {Higher(scores.classic, SessionOnly().classic), Higher(scores.cut, SessionOnly().cut)};
 }
 
 bool BestScoreFile::Offer(bool classic, long long score) {
   if (score < 0) return false;
   Scores inFile;
   const FileState state = Load(inFile);
-  Scores best{Higher(inFile.classic, sessionOnly.classic), Higher(inFile.cut, sessionOnly.cut)};
+  Scores best{Higher(inFile.classic, SessionOnly().classic), Higher(inFile.cut, SessionOnly().cut)};
   std::optional<long long>& kept = classic ? best.classic : best.cut;
   if (kept && *kept >= score) return false;
   kept = score;
-  sessionOnly = best;
+  SessionOnly() = best;
   if (state == FileState::Unreadable) return true;
   if (state == FileState::Damaged) {
     // Kept, not deleted: whoever looks into it later may still want it.
@@ -130,8 +131,27 @@ bool BestScoreFile::Offer(bool classic, long long score) {
     }
     Gs::Debug::LogWarning(kTag + filePath + " does not hold scores; moved it to " + aside + " and started afresh");
   }
-  if (Write(best)) sessionOnly = {};
+  if (Write(best)) SessionOnly() = {};
   return true;
+}
+
+bool BestScoreFile::Clear() const {
+  SessionOnly() = {};
+  if (filePath.empty()) return true;
+  std::error_code ec;
+  fs::remove(filePath, ec);
+  if (ec) {
+    Gs::Debug::LogError("Best scores: cannot remove " + filePath + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+BestScoreFile::Scores& BestScoreFile::SessionOnly() const {
+  // Shared by every object of one file, so that a Clear through one object
+  // forgets what another kept.
+  static std::map<std::string, Scores> kept;
+  return kept[filePath];
 }
 
 bool BestScoreFile::Write(const Scores& scores) {

@@ -90,9 +90,18 @@ struct Case {
   bool plays;         // a run is played to its end
 };
 
+// How many lines say `part`. The exception recorder's event line carries a
+// copy of every error by design; it is not the error said again.
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.find("SdkTool4Vo : ") == std::string::npos && line.find(part) != std::string::npos) ++n;
+    start = end + 1;
+  }
   return n;
 }
 
