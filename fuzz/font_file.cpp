@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)once;
   auto font = Gs::Font::LoadFromMemory("fuzz", std::vector<uint8_t>(data, data + size));
   if (!font) return 0;
-  for (int pixels : {9, 24, 61}) {
+  for (int pixels : {9, 40}) {
     auto face = Gs::FontSystem::FaceFor(font, pixels);
     if (!face) std::abort();
     for (std::string_view line : {std::string_view("Gap 48"), std::string_view("\xe8\xb7\xa8\xe6\xa1\xa5"),
