@@ -5,7 +5,8 @@
 # holds binary bytes as hex text) and, for some targets, files the content
 # build made. Prints one line per target with its executions; fails, with
 # the end of the target's log, when any target finds a crash, a leak or a
-# time-out. Inputs that made a target fail are kept in <build>/fuzz-artifacts/.
+# time-out (fuzz/lsan-suppressions.txt names the one library leak let
+# through). Inputs that made a target fail are kept in <build>/fuzz-artifacts/.
 #
 #   scripts/fuzz-smoke.sh [build-fuzz]
 set -euo pipefail
@@ -52,7 +53,7 @@ run_one() {
   local target=$1
   local program="$build/fuzz/fuzz_$target" log="$work/$target/log"
   # -max_len keeps large seeds (a font, a whole figure) whole.
-  if "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=262144 \
+  if LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=262144 \
       -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" "$work/$target/corpus" >"$log" 2>&1; then
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
