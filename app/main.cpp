@@ -14,6 +14,9 @@
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
 #include "app/ReportsList.h"
+#include "app/RunSummary.h"
+#include "game/bot/AutoPlayer.h"
+#include "app/TouchScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -107,6 +110,14 @@ int main(int argc, char** argv) {
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
+  TouchScript script;
+  if (!o.script.empty()) {
+    script = LoadTouchScript(o.script);
+    if (!script.ok()) {
+      std::cerr << "gapstride: " << script.error << '\n';
+      return 2;
+    }
+  }
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   std::string dataFolder = Gs::Application::persistentDataPath();
@@ -145,9 +156,12 @@ int main(int argc, char** argv) {
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
   sessionOptions.autoplay = o.autoplay;
+  sessionOptions.cutMode = o.mode == "cut";
   sessionOptions.readsFinishWithinFrame = o.headless;
   sessionOptions.botMiss = o.botMiss;
+  sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
+  sessionOptions.botShop = o.botShop;
   sessionOptions.botSeed = o.seed.value_or(1);
   GameSession session(sessionOptions);
   session.SetOnRunFinished([&](const RunRecord& run) {
@@ -164,8 +178,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.script.empty()) {
+    Gs::GameObject* player = Gs::GameObject::Create("TouchScript");
+    Gs::Object::DontDestroyOnLoad(player);
+    player->AddComponent<TouchScriptPlayer>()->SetScript(std::move(script.events));
+  }
+
   if (o.headless) {
     while (!engine.IsQuitRequested()) engine.Step();
+    if (const AutoPlayer* bot = session.bot()) std::cout << FormatSummaryLine(session.finished(), bot->stats()) << '\n';
   } else {
     app.Run();
   }

@@ -13,6 +13,7 @@ packages=(
   libcairo2-dev libvorbis-dev libogg-dev libpng-dev
   fonts-wqy-microhei fonts-dejavu-core
   fonts-lato fonts-noto-cjk python3-fonttools python3-munkres
+  nginx curl openssl
 )
 
 missing=()

@@ -289,20 +289,24 @@ std::vector<std::string> Extensions::StringSplitRemoveEmptyEntries(std::string_v
   return pieces;
 }
 
-void Extensions::DelectDir(const std::string& srcPath) {
+void Extensions::EmptyDirectory(const std::string& srcPath) {
   namespace fs = std::filesystem;
-  try {
-    if (!fs::is_directory(srcPath)) return;
-    std::vector<fs::directory_entry> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(srcPath)) entries.push_back(entry);
-    for (const fs::directory_entry& entry : entries) {
-      // A link is removed itself; what it points to is left alone.
-      if (entry.is_directory() && !entry.is_symlink()) {
-        fs::remove_all(entry.path());
-      } else {
-        fs::remove(entry.path());
-      }
+  if (!fs::is_directory(srcPath)) return;
+  std::vector<fs::directory_entry> entries;
+  for (const fs::directory_entry& entry : fs::directory_iterator(srcPath)) entries.push_back(entry);
+  for (const fs::directory_entry& entry : entries) {
+    // A link is removed itself; what it points to is left alone.
+    if (entry.is_directory() && !entry.is_symlink()) {
+      fs::remove_all(entry.path());
+    } else {
+      fs::remove(entry.path());
     }
+  }
+}
+
+void Extensions::DelectDir(const std::string& srcPath) {
+  try {
+    EmptyDirectory(srcPath);
   } catch (const std::exception& e) {
     VoGFHelper::DebugLog("Extensions ", std::string("DelectDir Exception: ") + e.what());
   }

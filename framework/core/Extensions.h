@@ -34,6 +34,8 @@ class Extensions {
   // missing directory is left alone; a failure stops the work and is written
   // to the framework's debug log.
   static void DelectDir(const std::string& srcPath);
+  // The same work, with a failure thrown to the caller instead of logged.
+  static void EmptyDirectory(const std::string& srcPath);
 
   // Integer text with optional surrounding white space and a leading sign.
   // Throws FormatException on bad text and OverflowException out of range.
