@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build asan tsan fuzz bench clean
+.PHONY: play test deps configure build asan tsan fuzz fuzz-smoke bench clean
 
 # Only the game and its content: the tests and benchmarks wait for `make test`.
 play: configure
@@ -28,15 +28,21 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-# The concurrency tests (suites named *Concurrent*) under ThreadSanitizer.
+# The whole suite under ThreadSanitizer; tests/tsan-suppressions.txt holds
+# the one report known to be false.
 tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAPSTRIDE_SANITIZE=thread -DGAPSTRIDE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build-tsan -j $(JOBS) --target concurrency_tests
-	ctest --test-dir build-tsan --output-on-failure -j $(JOBS) -R Concurrent
+	cmake --build build-tsan -j $(JOBS)
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan-suppressions.txt second_deadlock_stack=1 $(TSAN_OPTIONS)" \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAPSTRIDE_FUZZ=ON -DGAPSTRIDE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+# Every fuzz target for FUZZ_SECONDS (30) on its seeds, JOBS at a time.
+fuzz-smoke: fuzz
+	JOBS=$(JOBS) ./scripts/fuzz-smoke.sh build-fuzz
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

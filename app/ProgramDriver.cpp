@@ -36,13 +36,41 @@ void ProgramDriver::Update() {
 
 namespace GapstrideApp {
 
-// The home screen is up once start-up has built the views and the loading
-// screen is gone; this frame is the first that shows it.
-void ProgramDriver::LateUpdate() {
-  if (!settings.exitAtHome || homeSeen) return;
-  if (!GameGlobalModel::HasInstance() || !GameGlobalModel::Instance()->GetMainUIRoot()) return;
+namespace {
+
+// The home screen is up once start-up has made the main UI root and the
+// loading screen is gone.
+bool HomeIsUp() {
+  if (!GameGlobalModel::HasInstance() || !GameGlobalModel::Instance()->GetMainUIRoot()) return false;
   Gs::GameObject* canvas = Gs::GameObject::FindWithTag("MainCanvas");
-  if (!canvas || canvas->transform()->Find("LoadWindow")) return;
+  return canvas && !canvas->transform()->Find("LoadWindow");
+}
+
+// Every full-screen view was built: without the play view, say, the home
+// screen shows but no run can start.
+bool ViewsBuilt() {
+  Gs::Transform* root = GameGlobalModel::Instance()->GetMainUIRoot();
+  for (const char* view : {"BgView", "PlayView", "HomeView"}) {
+    if (!root->Find(view)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ProgramDriver::LateUpdate() {
+  if (settings.startDeadlineFrames && !startedUp) {
+    if (HomeIsUp() && ViewsBuilt()) {
+      startedUp = true;
+    } else if (framesSeen >= *settings.startDeadlineFrames) {
+      std::fprintf(stderr, "gapstride: the game did not finish starting within %lld frames (the lines above say why)\n",
+                   static_cast<long long>(*settings.startDeadlineFrames));
+      status = 1;
+      Stop();
+      return;
+    }
+  }
+  if (!settings.exitAtHome || homeSeen || !HomeIsUp()) return;
   homeSeen = true;
   if (app) app->RenderFrame();
   std::printf("home-frame %lld\n", static_cast<long long>(framesSeen));

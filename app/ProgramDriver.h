@@ -1,6 +1,6 @@
 // ProgramDriver: the program's own per-frame duties, kept across scenes:
-// stopping after --frames, writing every Nth frame as a PNG, and stopping
-// once enough runs have finished.
+// stopping after --frames, writing every Nth frame as a PNG, stopping once
+// enough runs have finished, and giving up when the content never loads.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -23,11 +23,17 @@ class ProgramDriver : public Gs::Component {
     // Prints "home-frame N" once the home screen's first frame is drawn, and
     // then stops (the start-up benchmark's marker).
     bool exitAtHome = false;
+    // Stops with status 1 when start-up has not built the home screen and
+    // the views behind it after this many frames: the content did not load
+    // (headless runs; the reasons are already in the log).
+    std::optional<int64_t> startDeadlineFrames;
   };
   void Configure(Gs::SdlApp* sdlApp, Settings driverSettings);
   // Stops the engine at the end of the current frame.
   void Stop();
   int64_t framesDone() const { return framesSeen; }
+  // What the program is to exit with: 0, or 1 after a missed deadline.
+  int exitStatus() const { return status; }
 
  protected:
   void Update() override;
@@ -39,6 +45,8 @@ class ProgramDriver : public Gs::Component {
   int64_t framesSeen = 0;
   int64_t shotsWritten = 0;
   bool homeSeen = false;
+  bool startedUp = false;
+  int status = 0;
 };
 
 }  // namespace GapstrideApp

@@ -32,6 +32,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/platform/DataFolderLock.h"
+#include "engine/prefs/PreferencesStore.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/random/Random.h"
 #include "engine/sdl/PausingClock.h"
@@ -45,6 +47,9 @@ namespace fs = std::filesystem;
 constexpr const char* kHeadlessHint = "gapstride --headless --autoplay --runs 5";
 // The reference screen's shape: a wider window shows it between bars.
 constexpr float kReferenceAspect = 1125.0f / 2436.0f;
+// Headless, the content is read within the frames that wait for it: start-up
+// is done after about five frames. Sixty times that means it never will be.
+constexpr int64_t kHeadlessStartFrames = 300;
 
 fs::path ExecutableDir(const char* argv0) {
   std::error_code ec;
@@ -60,9 +65,31 @@ std::optional<Gs::SystemLanguage> LanguageFor(const std::string& tag) {
   return std::nullopt;
 }
 
+// Reads the store and changes nothing: a folder without one is left as it
+// is (not even created).
 int DumpPrefs() {
-  if (Gs::Application::persistentDataPath().empty()) return 1;  // the engine has said why, in one line
-  DumpPreferences(Gs::PlayerPrefs::Store(), std::cout);
+  const std::string folder = Gs::Application::DataDirCandidate();
+  if (folder.empty()) {
+    std::cerr << "gapstride: no data folder (no home folder to put it in)\n";
+    return 1;
+  }
+  const fs::path file = fs::path(folder) / Gs::PlayerPrefs::kFileName;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) {
+    std::cout << "no saved progress\n";
+    return 0;
+  }
+  Gs::PreferencesStore store;
+  std::string error;
+  if (!store.OpenForReading(file.string(), &error)) {
+    std::cerr << "gapstride: cannot read the saved progress in \"" << file.string() << "\": " << error << '\n';
+    return 1;
+  }
+  if (store.Entries().empty()) {
+    std::cout << "no saved progress\n";
+    return 0;
+  }
+  DumpPreferences(store, std::cout);
   return 0;
 }
 
@@ -131,7 +158,17 @@ int main(int argc, char** argv) {
   }
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
-  (void)Gs::Application::persistentDataPath();
+  std::string dataFolder = Gs::Application::persistentDataPath();
+  if (dataFolder.empty()) dataFolder = Gs::Application::DataDirCandidate();
+  // Two games on one folder would each write their own progress over the other's.
+  const Gs::DataFolderLock folderLock(dataFolder);
+  if (folderLock.state() == Gs::DataFolderLock::State::Taken) {
+    std::cerr << "gapstride: another gapstride";
+    if (folderLock.holder()) std::cerr << " (process " << folderLock.holder() << ")";
+    std::cerr << " is already running on the data folder \"" << dataFolder
+              << "\"; close it first, or give this one its own folder with --data-dir\n";
+    return 1;
+  }
   if (!PrepareScreenshotDir(o.screenshotDir)) return 1;
 
   const fs::path exeDir = ExecutableDir(argv[0]);
@@ -160,7 +197,8 @@ int main(int argc, char** argv) {
   Gs::Object::DontDestroyOnLoad(driverObject);
   auto* driver = driverObject->AddComponent<ProgramDriver>();
   const char* exitAtHome = std::getenv("GAPSTRIDE_EXIT_AT_HOME");
-  driver->Configure(&app, {o.frames, o.screenshotDir, o.screenshotEvery, exitAtHome && *exitAtHome == '1'});
+  driver->Configure(&app, {o.frames, o.screenshotDir, o.screenshotEvery, exitAtHome && *exitAtHome == '1',
+                           o.headless ? std::optional<int64_t>(kHeadlessStartFrames) : std::nullopt});
   // Made before the session, so its clock reading opens every frame.
   FrameStats* frameStats = o.frameStats ? driverObject->AddComponent<FrameStats>() : nullptr;
 
@@ -184,7 +222,8 @@ int main(int argc, char** argv) {
   });
   std::string error;
   if (!session.Start(&error)) {
-    std::cerr << "gapstride: " << error << '\n';
+    // The reason is in the log line just written.
+    std::cerr << "gapstride: the game could not start\n";
     return 1;
   }
 
@@ -203,5 +242,5 @@ int main(int argc, char** argv) {
   if (frameStats) PrintFrameStats(Summarize(frameStats->samples()), std::cout);
   std::cout.flush();
   Gs::PlayerPrefs::Close();
-  return 0;
+  return driver->exitStatus();
 }

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Gs {
 
@@ -141,15 +142,11 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::span<const uint8_t
   return bundle;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Fail(error, "cannot open " + path.string());
-    return nullptr;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    Fail(error, "cannot read " + path.string());
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path, std::string* error,
+                                                       size_t maxFileBytes) {
+  std::vector<uint8_t> bytes;
+  if (FileReadResult read = ReadRegularFile(path.string(), maxFileBytes, bytes); !read.ok()) {
+    Fail(error, "cannot read " + path.string() + ": " + read.error);
     return nullptr;
   }
   return LoadFromMemory(bytes, error);

@@ -40,8 +40,10 @@ class AssetBundle {
   // A bundle from the archive's bytes (already descrambled), or nullptr with
   // the reason in `error`.
   static std::shared_ptr<AssetBundle> LoadFromMemory(std::span<const uint8_t> bytes, std::string* error = nullptr);
-  // The same from a file read as it is (the unscrambled manifest bundle).
-  static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr);
+  // The same from a file read as it is (the unscrambled manifest bundle);
+  // anything but a regular file of at most `maxFileBytes` is refused unread.
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                                   size_t maxFileBytes = kMaxBundleBytes);
 
   AssetBundle(const AssetBundle&) = delete;
   AssetBundle& operator=(const AssetBundle&) = delete;

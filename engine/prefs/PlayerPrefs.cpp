@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <system_error>
 
 #include "engine/platform/AppPaths.h"
 #include "engine/prefs/PreferencesStore.h"
@@ -43,10 +44,16 @@ PreferencesStore& PlayerPrefs::Store() {
   generation = Application::DataDirGeneration();
   if (s.openedGeneration.load(std::memory_order_relaxed) != generation) {
     std::string folder = Application::persistentDataPath();
-    if (folder.empty()) {
-      s.store.OpenInMemory();
-    } else {
+    std::error_code ec;
+    if (!folder.empty()) {
       s.store.Open((std::filesystem::path(folder) / kFileName).string());
+    } else if (const std::string candidate = Application::DataDirCandidate();
+               !candidate.empty() && std::filesystem::is_regular_file(std::filesystem::path(candidate) / kFileName, ec)) {
+      // A folder that cannot be written still holds the player's progress: it is
+      // read, and the store keeps this session's changes in memory.
+      s.store.Open((std::filesystem::path(candidate) / kFileName).string());
+    } else {
+      s.store.OpenInMemory();
     }
     s.openedGeneration.store(generation, std::memory_order_release);
   }

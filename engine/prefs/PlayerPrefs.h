@@ -5,8 +5,10 @@
 // to the install, not to one engine's lifetime, and framework code on worker
 // threads may touch them where no engine is current. It opens on first use at
 // persistentDataPath()/preferences.db, and reopens on the new folder after
-// Application::SetDataDirOverride. Without a usable data folder it keeps the
-// entries in memory for the session (the folder's error is already logged).
+// Application::SetDataDirOverride. A data folder that cannot be written but
+// holds a store is still read (changes then stay in memory); without a data
+// folder it keeps the entries in memory for the session (the folder's error
+// is already logged).
 //
 // Every setter commits at once, so Save() is not needed for safety; it folds
 // the write-ahead log into the database file (call it on quit).

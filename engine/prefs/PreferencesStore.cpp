@@ -1,7 +1,12 @@
 #include "engine/prefs/PreferencesStore.h"
 
-#include <charconv>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include <cmath>
 #include <ctime>
@@ -27,6 +32,9 @@ namespace {
 enum class Kind : int { Int = 1, Float = 2, Text = 3 };
 
 constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
 enum class OpenResult { Ok, Damaged, Failed };
 
@@ -58,6 +66,9 @@ struct PreferencesStore::Impl {
   sqlite3* db = nullptr;
   std::string path;
   bool persistent = false;
+  // The file's entries were copied into memory because the file cannot be
+  // written (or was opened for reading only); changes stay in memory.
+  bool fromFile = false;
   std::string movedAside;
 
   sqlite3_stmt* setStmt = nullptr;
@@ -105,6 +116,7 @@ struct PreferencesStore::Impl {
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     persistent = false;
+    fromFile = false;
   }
 
   // Closing the last connection normally folds the write-ahead log into the
@@ -194,10 +206,188 @@ struct PreferencesStore::Impl {
     return SQLITE_OK;
   }
 
+  // SQLite checks pages as it reads them, so a file cut short loses its last
+  // entries without a word: the header says how large the file must be.
+  // Only a file without a pending write-ahead log is judged, since a log
+  // may legitimately hold pages the main file has not received yet.
+  static std::string FindTruncation(const std::string& file) {
+    std::error_code ec;
+    const auto walSize = std::filesystem::file_size(file + "-wal", ec);
+    if (!ec && walSize > 0) return {};
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) return {};
+    unsigned char header[100] = {};
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    const ssize_t got = ::pread(fd, header, sizeof header, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) return {};
+    auto be32 = [&](int at) {
+      return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+             uint32_t{header[at + 3]};
+    };
+    uint32_t pageSize = (uint32_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // SQLite itself refuses that
+    if (size % pageSize != 0) {
+      return "its " + std::to_string(size) + " bytes are not a whole number of its " + std::to_string(pageSize) +
+             "-byte pages: it was cut short";
+    }
+    const uint32_t pages = be32(28);
+    const bool countValid = be32(24) == be32(92) && pages != 0;
+    if (countValid && size / pageSize < pages) {
+      return "it holds " + std::to_string(size / pageSize) + " of its " + std::to_string(pages) +
+             " pages: it was cut short";
+    }
+    return {};
+  }
+
+  // A fresh memory database holding every entry of `source`'s table, or
+  // nullptr with `problem` filled.
+  static sqlite3* CopyEntries(sqlite3* source, std::string& problem) {
+    sqlite3* mem = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    auto fail = [&](sqlite3* from) {
+      problem = from ? sqlite3_errmsg(from) : "out of memory";
+      sqlite3_finalize(read);
+      sqlite3_finalize(write);
+      sqlite3_close_v2(mem);
+      return nullptr;
+    };
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(mem, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(mem, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &write, nullptr) !=
+            SQLITE_OK) {
+      return fail(mem);
+    }
+    // An empty file has no table yet: nothing to copy.
+    int rc = sqlite3_prepare_v2(source, "SELECT key, kind, value FROM prefs", -1, &read, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(source);
+      if (message.rfind("no such table", 0) == 0) {
+        sqlite3_finalize(write);
+        return mem;
+      }
+      return fail(source);
+    }
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+      for (int column = 0; column < 3; ++column) sqlite3_bind_value(write, column + 1, sqlite3_column_value(read, column));
+      if (sqlite3_step(write) != SQLITE_DONE) return fail(mem);
+      sqlite3_reset(write);
+    }
+    if (rc != SQLITE_DONE) return fail(source);
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return mem;
+  }
+
+  // Makes `mem` (from CopyEntries) the store's database, closing the one before.
+  bool UseMemoryCopy(sqlite3* mem, std::string& problem) {
+    CloseDb();
+    db = mem;
+    if (PrepareStatements(problem) != SQLITE_OK) {
+      CloseDb();
+      return false;
+    }
+    fromFile = true;
+    return true;
+  }
+
+  // Opens `file` for reading only, changing nothing on disk (not even the
+  // write-ahead log's index, when the folder cannot take one), and copies
+  // its entries into memory.
+  bool OpenReadOnlyCopy(const std::string& file, std::string& problem) {
+    // Without a write-ahead log beside it the file holds every entry, and an
+    // immutable open reads it without making the log's index file; with one
+    // (a game running, or one that crashed), the log must be read too.
+    std::error_code ec;
+    const bool hasLog = std::filesystem::exists(std::filesystem::symlink_status(file + "-wal", ec));
+    const std::vector<const char*> modes =
+        hasLog ? std::vector<const char*>{"?mode=ro", "?immutable=1"} : std::vector<const char*>{"?immutable=1"};
+    for (const char* mode : modes) {
+      CloseDb();
+      const std::string uri = "file:" + UriPath(file) + mode;
+      int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+      std::string check;
+      std::string foreign;
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        rc = QueryText("PRAGMA quick_check", check, problem);
+      } else {
+        problem = DbMessage();
+      }
+      if (rc == SQLITE_OK && check != "ok") {
+        problem = "integrity check: " + check;
+        CloseDb();
+        return false;
+      }
+      if (rc == SQLITE_OK) rc = FindForeignSchema(foreign, problem);
+      if (rc == SQLITE_OK && !foreign.empty()) {
+        problem = "not a preferences database: " + foreign;
+        CloseDb();
+        return false;
+      }
+      if (rc == SQLITE_OK) {
+        sqlite3* mem = CopyEntries(db, problem);
+        if (!mem) {
+          CloseDb();
+          return false;
+        }
+        return UseMemoryCopy(mem, problem);
+      }
+      CloseDb();
+      // Without the index file of the write-ahead log, and no folder to make it in,
+      // only an immutable open can read the file; damage is final.
+      if (IsDamageCode(rc)) return false;
+    }
+    return false;
+  }
+
+  // A file name as the path of a "file:" address.
+  static std::string UriPath(const std::string& file) {
+    std::string out;
+    for (char c : file) {
+      if (c == '%' || c == '?' || c == '#') {
+        char buffer[4];
+        std::snprintf(buffer, sizeof buffer, "%%%02X", static_cast<unsigned char>(c));
+        out += buffer;
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
+  // A write the file would not take: everything moves to memory, so the
+  // session goes on with what it has earned, and the file is left as it was
+  // (the next start tries it again). One line says so.
+  bool MoveToMemoryAfterFailedWrite() {
+    if (!persistent || !db) return false;
+    std::string problem;
+    const std::string why = DbMessage();
+    sqlite3* mem = CopyEntries(db, problem);
+    if (!mem || !UseMemoryCopy(mem, problem)) {
+      pendingErrors.push_back("Preferences database " + Quoted(path) + " cannot be written (" + why +
+                              ") nor copied into memory (" + problem + "); preferences start empty for this session");
+      OpenMemoryDb();
+      return true;
+    }
+    pendingErrors.push_back("Preferences database " + Quoted(path) + " cannot be written (" + why +
+                            "); progress is kept in memory for the rest of this session, and the file is tried "
+                            "again at the next start");
+    return true;
+  }
+
   // Opens the file and makes it ready; tells damage (move it aside) apart
   // from other failures (permissions, locks, full disk: leave the file alone).
   OpenResult TryOpen(const std::string& file, std::string& problem) {
     CloseDb();
+    if (std::string cut = FindTruncation(file); !cut.empty()) {
+      problem = cut;
+      return OpenResult::Damaged;
+    }
     int rc =
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -207,6 +397,12 @@ struct PreferencesStore::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // SQLite opens a file it may not write for reading only, without a word.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      problem = "the file is read-only";
+      CloseDb();
+      return OpenResult::Failed;
+    }
 
     auto fail = [&](int code) {
       if (!IsDamageCode(code)) {
@@ -239,10 +435,7 @@ struct PreferencesStore::Impl {
                                 " instead of WAL; writes stay safe but slower");
     }
     if ((rc = Exec("PRAGMA synchronous=FULL", problem)) != SQLITE_OK) return fail(rc);
-    rc = Exec(
-        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
-        "WITHOUT ROWID",
-        problem);
+    rc = Exec(kCreateTable, problem);
     if (rc != SQLITE_OK) return fail(rc);
     if ((rc = PrepareStatements(problem)) != SQLITE_OK) return fail(rc);
     persistent = true;
@@ -276,8 +469,7 @@ struct PreferencesStore::Impl {
     std::string problem;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK ||
-        Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-             problem) != SQLITE_OK ||
+        Exec(kCreateTable, problem) != SQLITE_OK ||
         PrepareStatements(problem) != SQLITE_OK) {
       pendingErrors.push_back("Preferences could not even be kept in memory: " + DbMessage());
       CloseDb();
@@ -299,6 +491,16 @@ struct PreferencesStore::Impl {
       }
     }
     if (result != OpenResult::Ok) {
+      // A file that cannot be written may still be read: the player's progress
+      // shows, and what this session earns stays in memory.
+      std::error_code ec;
+      std::string readProblem;
+      if (result == OpenResult::Failed && std::filesystem::is_regular_file(file, ec) &&
+          OpenReadOnlyCopy(file, readProblem)) {
+        pendingErrors.push_back("Preferences database " + Quoted(file) + " cannot be written (" + problem +
+                                "); its entries are read, and this session's changes are kept in memory only");
+        return false;
+      }
       pendingErrors.push_back("Preferences database " + Quoted(file) + " cannot be opened (" + problem +
                               "); preferences are kept in memory for this session only");
       OpenMemoryDb();
@@ -358,6 +560,7 @@ struct PreferencesStore::Impl {
       sqlite3_clear_bindings(stmt);
       if (rc == SQLITE_DONE) return true;
       if (attempt == 0 && IsDamageCode(rc) && RecoverFromDamage()) continue;
+      if (attempt == 0 && !IsDamageCode(rc) && MoveToMemoryAfterFailedWrite()) continue;
       pendingErrors.push_back("Preferences could not " + WriteSubject(verb, key) + ": " + DbMessage());
       return false;
     }
@@ -391,6 +594,16 @@ PreferencesStore::~PreferencesStore() = default;
 bool PreferencesStore::Open(const std::string& file) {
   Impl::Session s(*impl);
   return s->OpenFile(file);
+}
+
+bool PreferencesStore::OpenForReading(const std::string& file, std::string* error) {
+  Impl::Session s(*impl);
+  s->CloseDb();
+  s->path = file;
+  std::string problem;
+  if (s->OpenReadOnlyCopy(file, problem)) return true;
+  if (error) *error = problem;
+  return false;
 }
 
 void PreferencesStore::OpenInMemory() {

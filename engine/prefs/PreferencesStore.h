@@ -7,11 +7,19 @@
 // the value survives the process being killed (and a power cut). Keys and
 // values only ever reach SQLite as bound parameters.
 //
-// Damage: a file that is not a database, fails its integrity check or does not
-// hold our table is renamed aside with a time stamp (never deleted), an error
-// is logged and a fresh database takes its place. When no file can be used at
-// all the store keeps its entries in memory for the session and says so in the
-// log, so the game always starts.
+// Damage: a file that is not a database, fails its integrity check, is
+// shorter than its header says (SQLite would read the missing pages as
+// absent entries) or does not hold our table is renamed aside with a time
+// stamp (never deleted), an error is logged and a fresh database takes its
+// place.
+//
+// A file that cannot be written (read-only, in a read-only folder, a full
+// disk, a lock another process holds) is read: its entries are copied into
+// memory, where the rest of the session's changes go, with one error line
+// for the session. Reads then give what the session wrote, never an older
+// value, and the file is left as it was, to be tried again at the next Open.
+// When no file can be used at all the store keeps its entries in memory for
+// the session and says so in the log, so the game always starts.
 //
 // Threading: one connection guarded by one mutex; meant for the main thread,
 // safe from any thread. Log lines are written after the lock is released, so a
@@ -36,13 +44,18 @@ class PreferencesStore {
   // previous one. Returns true when the file is in use; false when the store
   // fell back to memory.
   bool Open(const std::string& path);
+  // Reads the database file at `path` without changing anything on disk
+  // (nothing is created, moved or written): its entries are copied into
+  // memory. False, with the reason in `error`, when it cannot be read.
+  bool OpenForReading(const std::string& path, std::string* error);
   // A store that lives in memory only (for a session without a data folder).
   void OpenInMemory();
   // Closes the connection; until the next Open, getters give their defaults
   // and setters fail.
   void Close();
   bool IsOpen() const;
-  // True when entries go to a file (not the memory fallback).
+  // True when entries go to a file (not memory, and not a copy of a file
+  // that cannot be written).
   bool IsPersistent() const;
   // The file given to the last Open (empty for memory).
   std::string path() const;

@@ -1,9 +1,8 @@
 #include "engine/render/Font.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace Gs {
 
@@ -51,12 +50,13 @@ std::shared_ptr<Font> Font::LoadFromMemory(const std::string& name, std::vector<
 }
 
 std::shared_ptr<Font> Font::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Debug::LogError("Font '" + path + "' could not be loaded: file not found");
+  // The largest font collections with every CJK face are near 100 MiB.
+  constexpr size_t kMaxFontFileBytes = size_t{256} << 20;
+  std::vector<uint8_t> bytes;
+  if (FileReadResult read = ReadRegularFile(path, kMaxFontFileBytes, bytes); !read.ok()) {
+    Debug::LogError("Font '" + path + "' could not be loaded: " + read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return LoadFromMemory(path, std::move(bytes));
 }
 

@@ -117,6 +117,10 @@ bool SavePNG(const std::string& path, int width, int height, const uint8_t* rgba
 
 namespace {
 
+// The most pixels one rendered line may have (a full-width line of large
+// text is well under a million).
+constexpr int64_t kMaxLinePixels = int64_t{16} << 20;
+
 class TtfFace final : public FontFace {
  public:
   TtfFace(std::shared_ptr<Font> f, TTF_Font* t) : font(std::move(f)), ttf(t) {}
@@ -142,6 +146,11 @@ class TtfFace final : public FontFace {
     out.alpha.clear();
     if (utf8.empty()) return;
     std::string s(utf8);
+    // A damaged font can give a glyph of absurd size, whose rendering takes
+    // gigabytes and minutes: such a line is measured first and left blank.
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(ttf, s.c_str(), &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (static_cast<int64_t>(w) * h > kMaxLinePixels || h > 16 * std::max(1, height()) + 64) return;
     SDL_Surface* surf = TTF_RenderUTF8_Blended(ttf, s.c_str(), SDL_Color{255, 255, 255, 255});
     if (!surf) return;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);

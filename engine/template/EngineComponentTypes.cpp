@@ -14,6 +14,7 @@
 #include "engine/figure/BoneFollower.h"
 #include "engine/figure/FigureData.h"
 #include "engine/figure/FigureGraphic.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
@@ -286,7 +287,15 @@ void ApplyText(Text& text, const Json& json) {
     if (font.empty()) throw PropertyError("\"font\" is empty");
     if (!Resolvers().font) throw PropertyError("no font resolver is installed for the font \"" + font + "\"");
     text.font = Resolvers().font(font);
-    if (!text.font) throw PropertyError("no font \"" + font + "\"");
+    if (!text.font) {
+      // A font missing or broken in the content must not keep a screen from
+      // being built: its texts use the default font, as without a name.
+      static std::set<std::string> reported;
+      if (reported.insert(font).second) {
+        Debug::LogWarning("Template text: no font \"" + font + "\" (see above); its texts use the default font");
+      }
+      text.font = Font::Default();
+    }
   }
   p.Int("fontSize", text.fontSize, 1, 1000);
   GraphicProperties(p, text);

@@ -24,7 +24,8 @@
 //    "fillAmount": 0..1, "fillClockwise": true, "fillOrigin": 0..3, "pixelsPerUnitMultiplier": 1,
 //    "setNativeSize": false}
 //     setNativeSize sizes the node to its sprite once the sprite is set (see Image::SetNativeSize).
-//   {"type": "Text", "text": "", "font": "GameFont" (a font asset; none: the default font),
+//   {"type": "Text", "text": "", "font": "GameFont" (a font asset; none, or one
+//    that cannot be had, with a warning once per name: the default font),
 //    "fontSize": 14, "color": colour, "raycastTarget": true,
 //    "alignment": "UpperLeft" | "UpperCenter" | "UpperRight" | "MiddleLeft" | "MiddleCenter"
 //               | "MiddleRight" | "LowerLeft" | "LowerCenter" | "LowerRight",

@@ -15,6 +15,9 @@ std::shared_ptr<ABManifestLoader>& Instance() {
   return instance;
 }
 std::string Prefix() { return Core::FullTypeName<ABManifestLoader>(); }
+// The manifest lists bundle names and their dependencies: kilobytes. Anything
+// near this is not a manifest.
+constexpr size_t kMaxManifestBytes = size_t{16} << 20;
 }  // namespace
 
 ABManifestLoader::ABManifestLoader()
@@ -31,13 +34,15 @@ void ABManifestLoader::DestroyInstance() { Instance().reset(); }
 Gs::Routine ABManifestLoader::LoadMainifestFileLocal() { return LoadRoutine(shared_from_this()); }
 
 Gs::Routine ABManifestLoader::LoadRoutine(std::shared_ptr<ABManifestLoader> self) {
-  self->manifestBundle = Gs::AssetBundle::LoadFromFile(self->_StrManifestPath);
+  std::string cause;
+  self->manifestBundle = Gs::AssetBundle::LoadFromFile(self->_StrManifestPath, &cause, kMaxManifestBytes);
   co_yield nullptr;
   if (self->manifestBundle) {
     self->_ManifestObj = self->manifestBundle->LoadAsset<Gs::AssetBundleManifest>(ABDefine::ASSETBUNDLE_MANIFEST);
     self->_IsLoadFinish = true;
   } else {
-    Gs::Debug::Log(Prefix() + "/LoadMainifestFileLocal()/下载出错，请检查！ _StrManifestPath=" + self->_StrManifestPath);
+    Gs::Debug::Log(Prefix() + "/LoadMainifestFileLocal()/下载出错，请检查！ _StrManifestPath=" + self->_StrManifestPath +
+                   " (" + cause + ")");
   }
 }
 

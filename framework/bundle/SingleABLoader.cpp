@@ -4,15 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 
+#include "engine/bundle/AssetBundle.h"
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "framework/bundle/ABInfo.h"
 #include "framework/bundle/PathTools.h"
 #include "framework/core/Loom.h"
@@ -24,6 +20,8 @@ struct SingleABLoader::PendingRead {
   std::atomic<bool> done{false};
   // Written by the pool thread before `done`, read on the main thread after it.
   std::string readError;
+  // Why the bytes read are not a bundle, when they are not.
+  std::string cause;
   std::shared_ptr<Gs::AssetBundle> bundle;
   // Main thread only.
   bool handled = false;
@@ -50,33 +48,9 @@ class WaitForRead final : public Gs::YieldInstruction {
 
 // The file's bytes, or the reason it could not be read in `error`.
 bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("Cannot read file: ") + std::strerror(errno) + " ";
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "Cannot read file: not a regular file ";
-    ::close(fd);
-    return false;
-  }
-  out.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::string("Cannot read file: ") + std::strerror(errno) + " ";
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  ::close(fd);
-  return true;
+  Gs::FileReadResult read = Gs::ReadRegularFile(path, Gs::AssetBundle::kMaxBundleBytes, out);
+  if (!read.ok()) error = "Cannot read file: " + read.error + " ";
+  return read.ok();
 }
 
 // Read, descramble, open: the pool thread's part of a load.
@@ -84,7 +58,7 @@ void ReadBundle(const std::string& url, SingleABLoader::PendingRead& read) {
   std::vector<uint8_t> bytes;
   if (ReadAll(url, bytes, read.readError)) {
     PathTools::DecryptAB(bytes);
-    read.bundle = Gs::AssetBundle::LoadFromMemory(bytes);
+    read.bundle = Gs::AssetBundle::LoadFromMemory(bytes, &read.cause);
     // Heavy decoding (atlas pages) happens here, off the main thread.
     if (read.bundle) read.bundle->Prepare(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
   }
@@ -125,7 +99,8 @@ void SingleABLoader::Finish(PendingRead& read) {
     return;
   }
   if (!read.bundle) {
-    Gs::Debug::LogError(Prefix() + "/LoadAssetBundleLocal() 下载出错，请检查！ AssetBundle URL: " + bundleUrl);
+    Gs::Debug::LogError(Prefix() + "/LoadAssetBundleLocal() 下载出错，请检查！ AssetBundle URL: " + bundleUrl + " (" +
+                        read.cause + ")");
     return;
   }
   _AssetLoader = std::make_shared<AssetLoader>(std::move(read.bundle));
@@ -135,9 +110,10 @@ void SingleABLoader::LoadAssetBundleLocalSync() {
   std::vector<uint8_t> bytes;
   std::string error;
   std::shared_ptr<Gs::AssetBundle> bundle;
-  if (ReadAll(bundleUrl, bytes, error)) bundle = Gs::AssetBundle::LoadFromMemory(PathTools::DecryptAB(bytes));
+  if (ReadAll(bundleUrl, bytes, error)) bundle = Gs::AssetBundle::LoadFromMemory(PathTools::DecryptAB(bytes), &error);
   if (!bundle) {
-    Gs::Debug::LogError(Prefix() + "/LoadAssetBundleLocalSyncByInternal() 下载出错，请检查！ AssetBundle URL: " + bundleUrl);
+    Gs::Debug::LogError(Prefix() + "/LoadAssetBundleLocalSyncByInternal() 下载出错，请检查！ AssetBundle URL: " + bundleUrl +
+                        " (" + error + ")");
     return;
   }
   _AssetLoader = std::make_shared<AssetLoader>(std::move(bundle));

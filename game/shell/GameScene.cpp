@@ -1,18 +1,21 @@
 #include "game/shell/GameScene.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/template/UITemplate.h"
 
 namespace {
+
+// The scene file describes a few root objects and their templates: well
+// under a megabyte. Far more is not a scene file.
+constexpr size_t kMaxSceneFileBytes = size_t{64} << 20;
 
 bool Fail(const std::string& reason, std::string* error) {
   Gs::Debug::LogError(reason);
@@ -27,11 +30,11 @@ bool LoadGameScene(const std::string& sceneFile, std::string* error) {
   Gs::Engine* engine = Gs::Engine::Current();
   if (!engine || !engine->activeScene()) return Fail(where + ": no engine to build it in", error);
 
-  std::ifstream in(sceneFile, std::ios::binary);
-  if (!in) return Fail(where + ": cannot be read", error);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text;
+  if (Gs::FileReadResult read = Gs::ReadRegularFile(sceneFile, kMaxSceneFileBytes, text); !read.ok()) {
+    return Fail(where + ": cannot be read (" + read.error + ")", error);
+  }
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return Fail(where + ": not a JSON object", error);
   auto roots = doc.find("roots");
   if (roots == doc.end() || !roots->is_array()) return Fail(where + ": no \"roots\" array", error);

@@ -72,12 +72,24 @@ void DesktopNativeSide::UploadScore(const std::vector<std::string>& args) {
     Gs::Debug::LogWarning(std::string(kTag) + "uploadScore: not a score: " + text);
     return;
   }
-  BestScoreFile(Gs::Application::persistentDataPath()).Offer(args[1] == "1", score);
+  ScoreFile().Offer(args[1] == "1", score);
+}
+
+BestScoreFile& DesktopNativeSide::ScoreFile() {
+  // A folder that cannot be written is still read; what cannot be written
+  // there is kept by the file object for the session.
+  std::string folder = Gs::Application::persistentDataPath();
+  if (folder.empty()) folder = Gs::Application::DataDirCandidate();
+  if (!scoreFile || scoreFolder != folder) {
+    scoreFile = std::make_unique<BestScoreFile>(folder);
+    scoreFolder = folder;
+  }
+  return *scoreFile;
 }
 
 void DesktopNativeSide::ShowGameCenter() {
   if (BestScoresOverlay* live = openBoard.Get(); live && !live->closed()) return;
-  BestScoreFile::Scores scores = BestScoreFile(Gs::Application::persistentDataPath()).Read();
+  BestScoreFile::Scores scores = ScoreFile().Read();
   openBoard = BestScoresOverlay::Show(scores.classic, scores.cut);
 }
 

@@ -1,6 +1,7 @@
 // DesktopNativeSide: what the phone's native side does, done on a desktop.
 //   "uploadScore" [score, isStick]: keeps the best score of the mode ("1"
-//     classic, anything else cut) in the data folder (BestScoreFile);
+//     classic, anything else cut) in the data folder (BestScoreFile; what
+//     the folder cannot take is kept for the session);
 //   "showGameCenter" []: shows those best scores (BestScoresOverlay);
 //   "shareApp" [text, image, name, id]: puts the text on the clipboard, or,
 //     without a desktop (headless), keeps it here and says so in one line;
@@ -11,9 +12,11 @@
 // Main thread only.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sdk/desktop/BestScoreFile.h"
 #include "sdk/desktop/DesktopSdk.h"
 #include "sdk/native/MySDK.h"
 
@@ -41,8 +44,12 @@ class DesktopNativeSide : public INativeSide {
   void ShowGameCenter();
   void ShareApp(const std::vector<std::string>& args);
   void RateApp();
+  // The scores file of the current data folder.
+  BestScoreFile& ScoreFile();
 
   DesktopSdkSettings settings;
   std::string lastShared;
   UrlOpener openUrl;
+  std::unique_ptr<BestScoreFile> scoreFile;
+  std::string scoreFolder;
 };

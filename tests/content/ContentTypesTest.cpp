@@ -3,6 +3,7 @@
 // from template JSON through the resolvers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -342,6 +343,21 @@ TEST_F(TemplateTypes, PathsAreBoundOnceTheWholeTemplateExists) {
   ASSERT_NE(follower->bone(), nullptr);
 }
 
+// A font the content lacks (or cannot open) must not keep a screen from being
+// built: the texts use the default font, and one warning names the font.
+TEST_F(TemplateTypes, AMissingFontFallsBackToTheDefaultFontWithOneWarning) {
+  for (int i = 0; i < 3; ++i) {
+    std::string error;
+    Gs::GameObject* go = Build(R"([{"type": "Text", "font": "NoSuchFont", "text": "hi"}])", "[]", &error);
+    ASSERT_NE(go, nullptr) << error;
+    EXPECT_EQ(go->GetComponent<Gs::Text>()->font, Gs::Font::Default());
+  }
+  std::vector<std::string> warnings = log.Messages(Gs::LogType::Warning);
+  ASSERT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                          [](const std::string& w) { return w.find("no font \"NoSuchFont\"") != std::string::npos; }),
+            1);
+}
+
 TEST_F(TemplateTypes, BadPropertiesAreLoadErrorsNamingWhatIsWrong) {
   struct Case {
     std::string components;
@@ -356,7 +372,6 @@ TEST_F(TemplateTypes, BadPropertiesAreLoadErrorsNamingWhatIsWrong) {
       {R"([{"type": "Image", "sprite": {"atlas": "ui", "name": "nope"}}])", "[]", "no sprite \"nope\" in the atlas \"ui\""},
       {R"([{"type": "Image", "sprite": "button"}])", "[]", "\"sprite\" is not {\"atlas\": ..., \"name\": ...} or null"},
       {R"([{"type": "Image", "setNativeSize": true}])", "[]", "\"setNativeSize\" needs a sprite"},
-      {R"([{"type": "Text", "font": "Missing"}])", "[]", "no font \"Missing\""},
       {R"([{"type": "Text", "fontSize": 0}])", "[]", "\"fontSize\" is not a whole number from 1 to 1000"},
       {R"([{"type": "CanvasGroup", "alpha": 2}])", "[]", "\"alpha\" is outside"},
       {R"([{"type": "ParticleSystem", "startSpeed": [5, 1]}])", "[]", "\"startSpeed\" is [min, max] with min above max"},

@@ -245,7 +245,9 @@ TEST_F(BundleMgrTest, BadBundlesGiveTheirErrorLinesAndNoReport) {
   std::vector<std::string> errors = log.Errors();
   std::sort(errors.begin(), errors.end());
   const std::string bad = kSingle + "/LoadAssetBundleLocal() 下载出错，请检查！ AssetBundle URL: " + root;
-  std::vector<std::string> expected = {bad + "/b/b.ab", bad + "/c/c.ab", bad + "/d/d.ab",
+  // Beside the fixed line, what the reader found.
+  const std::string notZip = " (not a bundle archive: Not a zip archive)";
+  std::vector<std::string> expected = {bad + "/b/b.ab" + notZip, bad + "/c/c.ab" + notZip, bad + "/d/d.ab" + notZip,
                                        "Cannot read file: No such file or directory " + root + "/a/second.ab"};
   std::sort(expected.begin(), expected.end());
   // c/c.ab is read once: group b takes it as a dependency first, so group c leaves it alone.
@@ -255,7 +257,7 @@ TEST_F(BundleMgrTest, BadBundlesGiveTheirErrorLinesAndNoReport) {
   SingleABLoader sync("d/d.ab", nullptr);
   sync.LoadAssetBundleLocalSync();
   EXPECT_FALSE(sync.IsLoaded());
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{kSingle + "/LoadAssetBundleLocalSyncByInternal() 下载出错，请检查！ AssetBundle URL: " + root + "/d/d.ab"});
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{kSingle + "/LoadAssetBundleLocalSyncByInternal() 下载出错，请检查！ AssetBundle URL: " + root + "/d/d.ab" + notZip});
   log.Clear();
   EXPECT_EQ(sync.LoadResource<TextAsset>("D", false), nullptr);
   sync.Dispose();
@@ -285,8 +287,9 @@ TEST_F(BundleMgrTest, WithoutManifestPackLoadsWaitAndSaySo) {
   Pack("a", "a.ab", reports);
   Quiet();
   EXPECT_TRUE(reports.empty());
-  EXPECT_TRUE(log.Has(kManifest + "/LoadMainifestFileLocal()/下载出错，请检查！ _StrManifestPath=" +
-                      PathTools::GetStreamingAssetsPath() + "/ab_local"));
+  const std::string manifest = PathTools::GetStreamingAssetsPath() + "/ab_local";
+  EXPECT_TRUE(log.Has(kManifest + "/LoadMainifestFileLocal()/下载出错，请检查！ _StrManifestPath=" + manifest +
+                      " (cannot read " + manifest + ": No such file or directory)"));
   EXPECT_EQ(ABManifestLoader::GetInstance()->GetABManifest(), nullptr);
   EXPECT_TRUE(log.Has(kManifest + "/GetABManifest()/_IsLoadFinish==false , Manifest没有加载完毕，请检查！"));
 }

@@ -3,7 +3,10 @@
 // starts afresh), the leaderboard screen, the share text, and which store
 // addresses "rate" hands to the browser.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +26,7 @@
 #include "sdk/native/MySDK.h"
 #include "tests/framework/LogCapture.h"
 #include "tests/sdk/SdkTestUtil.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -82,9 +86,9 @@ TEST_F(DesktopNativeSideTest, EachModeKeepsItsBestAndOnlyABetterScoreReplacesIt)
   EXPECT_EQ(Kept(), (Scores{15, 31})) << "the scores survive a restart";
 }
 
-TEST_F(DesktopNativeSideTest, AnUnreadableScoreFileStartsAfreshWithOneWarning) {
-  const char* unreadable[] = {"", "{", "[1,2]", "{\"classic\": \"12\"}", "{\"classic\": -3}", "{\"cut\": 1.5}", "\x01\x02"};
-  for (const char* text : unreadable) {
+TEST_F(DesktopNativeSideTest, AScoreFileThatHoldsNoScoresIsMovedAsideWithOneWarning) {
+  const char* damaged[] = {"", "{", "[1,2]", "{\"classic\": \"12\"}", "{\"classic\": -3}", "{\"cut\": 1.5}", "\x01\x02"};
+  for (const char* text : damaged) {
     SCOPED_TRACE(text);
     WriteScoreFile(text);
     GapstrideTest::LogCapture log;
@@ -92,9 +96,76 @@ TEST_F(DesktopNativeSideTest, AnUnreadableScoreFileStartsAfreshWithOneWarning) {
     EXPECT_EQ(log.Messages(Gs::LogType::Warning).size(), 1u);
     EXPECT_EQ(Kept(), (Scores{std::nullopt, 4}));
   }
+  std::vector<std::string> aside;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("scores.json.damaged-", 0) == 0) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      aside.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  std::sort(aside.begin(), aside.end());
+  std::vector<std::string> expected(std::begin(damaged), std::end(damaged));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(aside, expected) << "every damaged file is kept beside, none overwritten";
   WriteScoreFile("{\"classic\": 20, \"cut\": 2, \"other\": true}");
   MySDK::uploadScore("5", "0");
   EXPECT_EQ(Kept(), (Scores{20, 5})) << "a readable file with an unknown entry is kept";
+}
+
+// A file that cannot be read is never replaced: the best it may hold would be
+// lost. New bests are kept for the session, with one error line, and nothing
+// throws out of the upload.
+TEST_F(DesktopNativeSideTest, AScoreFileThatCannotBeReadIsLeftAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"too large",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << "{\"classic\": 999}" << std::string(BestScoreFile::kMaxFileBytes, ' ');
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ScoreFile());
+    c.make(ScoreFile());
+    const auto before = fs::symlink_status(ScoreFile()).type();
+    Restart();
+    GapstrideTest::LogCapture log;
+    EXPECT_NO_THROW(MySDK::uploadScore("48", "1"));
+    EXPECT_NO_THROW(MySDK::uploadScore("50", "1"));
+    EXPECT_EQ(log.Errors().size(), 1u) << "one line for the session";
+    EXPECT_EQ(fs::symlink_status(ScoreFile()).type(), before);
+    side->CallStatic("showGameCenter", {});
+    auto boards = Gs::Object::FindObjectsOfType<BestScoresOverlay>();
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]->transform()->Find("Panel/Classic/Score")->GetComponent<Gs::Text>()->text, "50")
+        << "the session's best stays visible";
+    boards[0]->Close();
+    engine.Step();
+  }
+}
+
+TEST_F(DesktopNativeSideTest, AScoreFileWithoutReadPermissionIsNotOverwritten) {
+  WriteScoreFile("{\"classic\": 999}");
+  fs::permissions(ScoreFile(), fs::perms::none);
+  fs::permissions(folder, fs::perms::all);  // only the file's own mode stands in the way
+  const std::string childSaw = GsTest::RunUnprivileged([&]() -> std::string {
+    BestScoreFile file(folder.string());
+    GapstrideTest::LogCapture log;
+    if (!file.Offer(true, 48)) return "the new best was refused";
+    if (file.Read().classic != 48) return "the new best is not kept for the session";
+    if (log.Errors().size() != 1) return "expected one error line, got " + std::to_string(log.Errors().size());
+    return "";
+  });
+  EXPECT_EQ(childSaw, "");
+  fs::permissions(ScoreFile(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Kept(), (Scores{999, std::nullopt})) << "the old best is still in the file";
 }
 
 TEST_F(DesktopNativeSideTest, TheLeaderboardShowsTheBestScoresAndCloses) {

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a short while (FUZZ_SECONDS, 30
+# by default), as many at once as there are cores (JOBS), each on its seed
+# corpus: the text seeds of fuzz/corpus/<target>/ (a file ending in ".hex"
+# holds binary bytes as hex text) and, for some targets, files the content
+# build made. Prints one line per target with its executions; fails, with
+# the end of the target's log, when any target finds a crash, a leak or a
+# time-out (fuzz/lsan-suppressions.txt names the one library leak let
+# through). Inputs that made a target fail are kept in <build>/fuzz-artifacts/.
+#
+#   scripts/fuzz-smoke.sh [build-fuzz]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-fuzz}
+seconds=${FUZZ_SECONDS:-30}
+jobs=${JOBS:-$(nproc)}
+work="$build/fuzz-smoke"
+rm -rf "$work"
+mkdir -p "$work" "$build/fuzz-artifacts"
+
+# Bytes of a hex text file (two digits a byte, white space ignored).
+from_hex() {
+  local hex
+  hex=$(tr -d ' \n\r\t' <"$1")
+  local i
+  for ((i = 0; i < ${#hex}; i += 2)); do printf "\\x${hex:i:2}"; done
+}
+
+# The seeds of one target, in $work/<target>/corpus.
+seed() {
+  local target=$1 dir="$work/$1/corpus" f
+  mkdir -p "$dir"
+  if [[ -d fuzz/corpus/$target ]]; then
+    for f in fuzz/corpus/"$target"/*; do
+      [[ -f $f ]] || continue
+      case $f in
+        *.hex) from_hex "$f" >"$dir/$(basename "${f%.hex}")" ;;
+        *) cp "$f" "$dir/" ;;
+      esac
+    done
+  fi
+  local out="$build/content_out"
+  case $target in
+    font_file) [[ -f $out/fonts/GameFont.ttf ]] && cp "$out/fonts/GameFont.ttf" "$dir/" ;;
+    figure_asset | figure_data) [[ -f $out/HeroFigure.json ]] && cp "$out/HeroFigure.json" "$dir/" ;;
+    sprite_atlas) for f in "$out"/*.atlas.json; do [[ -f $f ]] && cp "$f" "$dir/"; done ;;
+    scene_file) [[ -f $build/scenes/GameScene.json ]] && cp "$build/scenes/GameScene.json" "$dir/" ;;
+  esac
+  return 0
+}
+
+run_one() {
+  local target=$1
+  local program="$build/fuzz/fuzz_$target" log="$work/$target/log"
+  # -max_len keeps large seeds (a font, a whole figure) whole.
+  if LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=262144 \
+      -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" "$work/$target/corpus" >"$log" 2>&1; then
+    local runs
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    printf '%-26s ok   %12s inputs in %ss\n' "$target" "${runs:-?}" "$seconds"
+  else
+    printf '%-26s FAIL (see %s)\n' "$target" "$log"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+export -f run_one
+export build work seconds
+
+targets=()
+for program in "$build"/fuzz/fuzz_*; do
+  [[ -x $program ]] || continue
+  target=${program##*/fuzz_}
+  seed "$target"
+  targets+=("$target")
+done
+if ((${#targets[@]} == 0)); then
+  echo "fuzz-smoke: no fuzz targets in $build/fuzz (run make fuzz first)" >&2
+  exit 1
+fi
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}
