@@ -108,6 +108,26 @@ class NginxServer {
     return lines;
   }
 
+  // Replaces the uri -> MD5 list and starts nginx again on the same port
+  // (it reads the list only when it starts). Throws std::runtime_error.
+  void RestartWithMd5s(const std::vector<std::pair<std::string, std::string>>& md5s) {
+    Stop();
+    {
+      std::ofstream map(workDir + "/md5.map");
+      for (const auto& [uri, md5] : md5s) map << '"' << uri << "\" \"" << md5 << "\";\n";
+    }
+    std::string program = Program();
+    pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      std::string errorLog = workDir + "/error.log";
+      std::string confPath = workDir + "/nginx.conf";
+      execl(program.c_str(), "nginx", "-p", workDir.c_str(), "-e", errorLog.c_str(), "-c", confPath.c_str(), nullptr);
+      _exit(127);
+    }
+    if (!WaitReady()) throw std::runtime_error("nginx did not start again; see " + workDir + "/error.log");
+  }
+
   void Stop() {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
