@@ -31,7 +31,7 @@ bool ParseProbability(const std::string& text, double& out) {
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
          "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--autoplay [--bot-miss P] [--bot-video] "
-         "[--runs N]]";
+         "[--runs N]] [--update-from URL]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -53,6 +53,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--bot-miss", [&](const std::string& v) { double p = 0;
          return ParseProbability(v, p) && (o.botMiss = p, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
+      {"--update-from", [&](const std::string& v) {
+         return (v.starts_with("http://") || v.starts_with("https://")) && (o.updateFrom = v, true); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];

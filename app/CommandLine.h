@@ -22,6 +22,7 @@ struct Options {
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
+  std::string updateFrom;            // a content server (http or https): run the resource updater
   bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
+#include "app/UpdateFrom.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   if (!o.dataDir.empty()) Gs::Application::SetDataDirOverride(fs::absolute(o.dataDir).string());
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
+  if (!o.updateFrom.empty()) return RunUpdateFrom(o.updateFrom);
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();

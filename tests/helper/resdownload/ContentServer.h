@@ -34,8 +34,8 @@ struct ResFileSpec {
 
 class ContentServer {
  public:
-  static constexpr const char* kFrameworkFolder = "gf";
-  static constexpr const char* kGroupPath = "/config/gf/android/ResDownloadManager/GroupConfig.csv";
+  static constexpr const char* kFrameworkFolder = "VoGameFramework";
+  static constexpr const char* kGroupPath = "/config/VoGameFramework/android/ResDownloadManager/GroupConfig.csv";
 
   explicit ContentServer(const std::string& dir) : root(dir + "/www"), work(dir + "/nginx") {
     std::filesystem::create_directories(root);
