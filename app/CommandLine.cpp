@@ -30,7 +30,7 @@ bool ParseProbability(const std::string& text, double& out) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
-         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--autoplay [--bot-miss P] [--bot-video] "
+         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-video] "
          "[--runs N]] [--update-from URL]";
 }
 
@@ -42,6 +42,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--headless", [&] { o.headless = true; }},   {"--dump-prefs", [&] { o.dumpPrefs = true; }},
       {"--autoplay", [&] { o.autoplay = true; }},   {"--bot-video", [&] { o.botVideo = true; }},
       {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
+      {"--reports", [&] { o.reports = true; }},
   };
   const std::map<std::string, Setter> valued = {
       {"--frames", [&](const std::string& v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},

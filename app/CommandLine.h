@@ -18,6 +18,7 @@ struct Options {
   std::string screenshotDir;
   int screenshotEvery = 0;           // 0: no screenshots
   bool dumpPrefs = false;
+  bool reports = false;               // list the last run's exception reports
   bool autoplay = false;
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
   bool botVideo = false;

@@ -12,6 +12,7 @@
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
 #include "framework/bundle/SingleABLoader.h"
+#include "helper/exception/ExceptionManager.h"
 #include "sdk/desktop/DesktopSdk.h"
 
 namespace GapstrideApp {
@@ -31,6 +32,8 @@ bool GameSession::Start(std::string* error) {
   DesktopSdkSettings sdk;
   sdk.rewardedVideoAvailable = options.rewardedVideoAvailable;
   InstallDesktopSdk(sdk);
+  // Errors and exceptions of this run, from any thread, are kept as reports (--reports lists them).
+  VoGameFrameworkHelper::ExceptionManager::Instance();
 
   runHandlerId = FailView::AddRunEndedHandler(
       [this](bool isStick, int score, int best) { OnRunEnded(isStick, score, best); });

@@ -14,6 +14,7 @@
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
 #include "app/UpdateFrom.h"
+#include "app/ReportsList.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
   if (!o.updateFrom.empty()) return RunUpdateFrom(o.updateFrom);
+  if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();

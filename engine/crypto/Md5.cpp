@@ -1,8 +1,11 @@
 #include "engine/crypto/Md5.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <stdexcept>
+
+#include "engine/log/Log.h"
 
 namespace Gs {
 
@@ -18,7 +21,12 @@ Md5::Md5() : impl(std::make_unique<Impl>()) {
   }
 }
 
-Md5::~Md5() = default;
+void ReleaseCryptoThreadState() { OPENSSL_thread_stop(); }
+
+Md5::~Md5() {
+  impl.reset();
+  if (!Debug::IsMainThread()) ReleaseCryptoThreadState();
+}
 
 void Md5::Update(const void* data, size_t length) {
   if (length > 0) EVP_DigestUpdate(impl->context, data, length);

@@ -11,9 +11,17 @@
 
 namespace Gs {
 
+// Frees the calling thread's libcrypto state (its error queue and the like)
+// now rather than when the thread ends; libcrypto makes it again on demand.
+// Worker threads call it when done with a job: a pool thread may still be
+// ending while the process exits, and its state would then be reported as a
+// leak. Any thread.
+void ReleaseCryptoThreadState();
+
 class Md5 {
  public:
   Md5();
+  // Off the main thread, also releases the thread's libcrypto state.
   ~Md5();
   Md5(const Md5&) = delete;
   Md5& operator=(const Md5&) = delete;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/crypto/Md5.h"
+#include "engine/log/Log.h"
 #include "engine/net/CurlCommon.h"
 
 namespace Gs {
@@ -48,6 +50,8 @@ struct HttpStream::Impl {
     if (multi) {
       curl_multi_cleanup(multi);
       multi = nullptr;
+      // An https transfer left libcrypto state on this worker thread.
+      if (!Debug::IsMainThread()) ReleaseCryptoThreadState();
     }
     headerList.Clear();
     response = {};

@@ -169,6 +169,19 @@ void GameGlobalModel::SetMusicState(bool value) {
   SetAudioHelperByState();
 }
 
+void GameGlobalModel::ReloadSavedState() {
+  const int before = cherryCount;
+  const bool musicBefore = haveMusic;
+  ReadCanCreateCherry();
+  cherryCount = UserFileData::Instance()->GetIntForKey(SaveDataDef::CherryCount, 0);
+  haveMusic = UserFileData::Instance()->GetBoolForKey(SaveDataDef::MusicState, true);
+  // A track already playing goes on rather than starting over.
+  if (haveMusic != musicBefore) SetAudioHelperByState();
+  if (cherryCount != before) Messenger::Broadcast<int>(MsgDef::CherryCountChanged, cherryCount - before);
+  // The chosen hero is read from the store by whoever shows it.
+  Messenger::Broadcast(MsgDef::ChangeSkin);
+}
+
 void GameGlobalModel::SetAudioHelperByState() {
   AudioHelper* audio = AudioHelper::Instance();
   audio->CanPlayBgm = haveMusic;

@@ -89,6 +89,15 @@ class GameGlobalModel : public VoGameFramework::Core::MonoSingleton<GameGlobalMo
 
   Gs::AudioSource* BgmSource() const { return bgmSource.Get(); }
 
+  // After the saved game was erased: the cherry count and the two switches
+  // are read again from the (now empty) store, so the running game holds
+  // what a first start would (0 cherries, music on, cherries allowed) and
+  // nothing it held before is written back. The audio follows the music
+  // switch when it changed; "CherryCountChanged" (with the change) and
+  // "ChangeSkin" let the views redraw the count and the hero. Writes nothing
+  // to the store.
+  void ReloadSavedState();
+
  protected:
   void Init() override;
 

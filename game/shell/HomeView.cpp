@@ -12,15 +12,19 @@
 #include "engine/ui/Image.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
+#include "game/core/SaveDataDef.h"
 #include "game/shell/ShellUI.h"
 #include "game/ui/CurveManager.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/input/EventTriggerListener.h"
+#include "helper/migration/OldSaveDataHelper.h"
 #include "helper/store/UserFileData.h"
 #include "sdk/publisher/QuarrowSDK.h"
 
 using VoGameFrameworkHelper::EventTriggerListener;
 using VoGameFrameworkHelper::EventTriggerType;
+using VoGameFrameworkHelper::OldSaveDataHelper;
+using VoGameFrameworkHelper::UserFileData;
 
 namespace {
 
@@ -215,19 +219,30 @@ void HomeView::ChangeMusicState(Gs::GameObject*) {
   GameGlobalModel* model = GameGlobalModel::Instance();
   const bool was = model->GetMusicState();
   model->SetMusicState(!was);
+  ShowMusicButton(!was);
+}
+
+void HomeView::ShowMusicButton(bool musicOn) {
   const std::shared_ptr<Gs::SpriteAtlas>& atlas = MainAtlas();
   Gs::GameObject* button = musicBtn.Get();
   if (!atlas || !button) return;
-  if (auto* image = button->GetComponent<Gs::Image>()) image->sprite = atlas->GetSprite(was ? kSoundOffSprite : kSoundOnSprite);
+  if (auto* image = button->GetComponent<Gs::Image>()) image->sprite = atlas->GetSprite(musicOn ? kSoundOnSprite : kSoundOffSprite);
 }
 
 void HomeView::OpenPrivacyPage(Gs::GameObject*) {
-  QuarrowSDK::Privacy::OpenPrivacyMenu([] {}, &HomeView::DeleteAllSaveData);
+  Gs::Ref<HomeView> self(this);
+  QuarrowSDK::Privacy::OpenPrivacyMenu([] {}, [self] {
+    DeleteAllSaveData();
+    if (HomeView* view = self.Get()) view->ShowMusicButton(GameGlobalModel::Instance()->GetMusicState());
+  });
 }
 
 void HomeView::DeleteAllSaveData() {
   Gs::PlayerPrefs::DeleteAll();
-  VoGameFrameworkHelper::UserFileData::Instance()->ClearAll();
+  UserFileData* store = UserFileData::Instance();
+  store->ClearAll();
+  if (!OldSaveDataHelper::RemoveOldSave()) store->SetBoolForKey(SaveDataDef::HaveReadOldData, true, true);
+  GameGlobalModel::Instance()->ReloadSavedState();
   QuarrowSDK::Privacy::ConfirmSavegameDeletion();
 }
 

@@ -14,8 +14,9 @@
 // play button's drift, the pulse of the cut mode's "new" marks).
 //
 // While hidden its animations and buttons are inert. A data-deletion request
-// from the privacy menu empties the engine's preferences and the user data
-// store; the running game keeps what it holds in memory until the next start.
+// from the privacy menu erases the saved game (every preference, the user
+// data store, the earlier release's save file) and puts the running game
+// back to what a first start holds, before the SDK is told the save is gone.
 //
 // Template nodes: see content/templates/README.md. Lives for the whole
 // process. Main thread only.
@@ -87,7 +88,10 @@ class HomeView : public Mvvm::UIView, public Gs::TemplateView {
   void ToPlayState();
   void ToHomeState();
 
-  // The privacy menu's data deletion: every preference, the whole store, then the SDK is told.
+  // The privacy menu's data deletion: every preference, the whole store and
+  // the earlier release's save file go, the global model reloads the empty
+  // save, then the SDK is told. A legacy file that cannot be removed is
+  // marked as taken over instead, so it is not read back at the next start.
   static void DeleteAllSaveData();
 
  protected:
@@ -98,5 +102,8 @@ class HomeView : public Mvvm::UIView, public Gs::TemplateView {
  private:
   void Wire(const Gs::Ref<Gs::GameObject>& button, void (HomeView::*handler)(Gs::GameObject*));
   void HideSubGuide();
+  // The music button's image for the music switch (when the atlas is loaded).
+  void ShowMusicButton(bool musicOn);
+
   ListenerSet listeners;
 };

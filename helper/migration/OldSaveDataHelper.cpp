@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/log/Log.h"
 #include "engine/platform/AppPaths.h"
 #include "helper/migration/AesClass.h"
 #include "helper/store/UserFileData.h"
@@ -72,6 +73,18 @@ std::string OldSaveDataHelper::LegacyFolder() {
   std::string data = Gs::Application::persistentDataPath();
   if (data.empty()) return {};
   return (fs::path(data) / "files").string();
+}
+
+bool OldSaveDataHelper::RemoveOldSave() {
+  std::string folder = LegacyFolder();
+  if (folder.empty()) return true;
+  const fs::path file = fs::path(folder) / kFileName;
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (!ec && !fs::exists(file, ec)) return true;
+  Gs::Debug::LogError("Could not remove the old save " + file.string() + ": " +
+                      (ec ? ec.message() : std::string("it is still there")));
+  return false;
 }
 
 void OldSaveDataHelper::CheckOldSave() {

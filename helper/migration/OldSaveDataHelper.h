@@ -2,8 +2,9 @@
 // the enciphered 64-byte file "vimblodata.dat" (best scores, cherries, owned
 // heroes, chosen hero, music and cherry switches), writing it into
 // UserFileData under the current keys and then setting "HaveReadOldData". The
-// file itself is never changed; the flag alone stops a second takeover, and
-// clearing the store brings the takeover back.
+// file itself is never changed by the takeover; the flag alone stops a second
+// one. Erasing the saved game removes the file too (RemoveOldSave), so that
+// an emptied store is not filled again from it at the next start.
 //
 // Errors: CheckOldSave and ReadOldData throw only LegacySaveError (a
 // std::runtime_error) for a file that cannot be read or is not whole cipher
@@ -32,6 +33,10 @@ class OldSaveDataHelper {
   // The folder of the legacy file: "/data/user/0/<package>/files" on Android,
   // the folder "files" in the data folder elsewhere; empty without a data folder.
   static std::string LegacyFolder();
+
+  // Removes the legacy file, if there is one; true when none is left. A file
+  // that cannot be removed is reported in one error line.
+  static bool RemoveOldSave();
 
   // When the legacy folder and file both exist, ReadOldData.
   void CheckOldSave();

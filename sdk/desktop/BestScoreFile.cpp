@@ -78,6 +78,17 @@ bool BestScoreFile::Offer(bool classic, long long score) {
   return Write(scores);
 }
 
+bool BestScoreFile::Clear() const {
+  if (filePath.empty()) return true;
+  std::error_code ec;
+  fs::remove(filePath, ec);
+  if (ec) {
+    Gs::Debug::LogError("Best scores: cannot remove " + filePath + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
 bool BestScoreFile::Write(const Scores& scores) const {
   if (filePath.empty()) {
     Gs::Debug::LogError("Best scores: no data folder; the score is not kept");

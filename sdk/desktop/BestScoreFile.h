@@ -28,6 +28,10 @@ class BestScoreFile {
   // true when it did. A write failure is logged and answered false.
   bool Offer(bool classic, long long score);
 
+  // Forgets both scores (the file goes); true when none is kept afterwards.
+  // A failure is logged.
+  bool Clear() const;
+
   // The text of `scores` as the file holds it, and back; nullopt for text that is not scores.
   static std::string Format(const Scores& scores);
   static std::optional<Scores> Parse(const std::string& text);

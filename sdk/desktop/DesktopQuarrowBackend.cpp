@@ -4,7 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/Application.h"
 #include "engine/log/Log.h"
+#include "sdk/desktop/BestScoreFile.h"
 #include "sdk/desktop/PrivacyMenuOverlay.h"
 #include "sdk/desktop/RewardedVideoOverlay.h"
 
@@ -45,5 +47,7 @@ void DesktopQuarrowBackend::OpenPrivacyMenu(std::function<void()> onPrivacyMenuC
 
 void DesktopQuarrowBackend::ConfirmSavegameDeletion() {
   deletionConfirmed = true;
+  // The best scores this machine keeps for its leaderboard screen are part of the save.
+  BestScoreFile(Gs::Application::persistentDataPath()).Clear();
   Gs::Debug::Log("QuarrowSDK: the game confirmed that its local save is deleted");
 }

@@ -25,7 +25,8 @@ class DesktopQuarrowBackend : public IQuarrowBackend {
   bool IsRewardedVideoAvailable() override;
   void ShowRewardedVideo(const std::string& placementName, std::function<void(bool)> rewardedFinished) override;
   void OpenPrivacyMenu(std::function<void()> onPrivacyMenuClose, std::function<void()> onDataDeletion) override;
-  // Records that the game erased its local save (one information line).
+  // Records that the game erased its local save (one information line) and
+  // erases the best scores the desktop keeps for its leaderboard screen.
   void ConfirmSavegameDeletion() override;
 
   bool savegameDeletionConfirmed() const { return deletionConfirmed; }

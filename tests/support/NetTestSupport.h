@@ -63,13 +63,17 @@ inline std::string FreshDir(const std::string& name) {
 }
 
 // Steps frames (with a short real pause each, for the network) until `done`
-// answers true or `realSeconds` have passed; true when it did.
-inline bool StepUntil(Gs::Engine& engine, const std::function<bool()>& done, double realSeconds = 20) {
+// answers true or `realSeconds` have passed; true when it did. Frame time
+// runs ahead of real time by 1/60 s per `pause`: a test that measures frame
+// time across network round trips takes a longer pause, so a round trip
+// costs it fewer frames.
+inline bool StepUntil(Gs::Engine& engine, const std::function<bool()>& done, double realSeconds = 20,
+                      std::chrono::microseconds pause = std::chrono::microseconds(500)) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     engine.Step();
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    std::this_thread::sleep_for(pause);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -102,13 +103,13 @@ TEST_F(WebRequestHelperV2Test, FailuresAreRetriedOneSecondApartAndTheFourthAttem
   ASSERT_TRUE(StepUntil(engine, [&] {
     if (firstFailure < 0 && info->CurRetryCount == 1) firstFailure = Gs::Time::time();
     return callbacks > 0;
-  }));
+  }, 20, std::chrono::milliseconds(3)));
   EXPECT_EQ(callbacks, 1);
   EXPECT_EQ(lastStatus, 200);
   EXPECT_EQ(info->Response, "{\"ok\":true}");
   EXPECT_EQ(faults.Count("GET", "/flaky"), 4);
   EXPECT_EQ(info->CurRetryCount, 3);
-  // Three waits of one second, plus the frames each answer takes to arrive.
+  // Three waits of one second, plus the frames the three later answers take to arrive.
   EXPECT_GE(finishedAt - firstFailure, 3.0f);
   EXPECT_LT(finishedAt - firstFailure, 3.5f);
   EXPECT_EQ(log.Errors(), std::vector<std::string>(4, "Method null"));  // once per attempt

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/figure/FigureGraphic.h"
 #include "game/core/SaveDataDef.h"
 #include "game/shell/BgView.h"
 #include "game/shell/CutModePlayView.h"
@@ -27,11 +30,22 @@
 #include "game/shell/MaskView.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/audio/AudioHelper.h"
+#include "helper/migration/AesClass.h"
+#include "helper/migration/OldSaveDataHelper.h"
 #include "helper/store/UserFileData.h"
+#include "engine/prefs/PreferencesStore.h"
+#include "game/classic/PlayView.h"
+#include "game/classic/ClassicTypes.h"
+#include "game/classic/PlayViewModel.h"
+#include "sdk/desktop/BestScoreFile.h"
+#include "sdk/desktop/DesktopQuarrowBackend.h"
+#include "sdk/desktop/DesktopSdk.h"
+#include "sdk/desktop/PrivacyMenuOverlay.h"
 #include "tests/game/shell/ShellTestFixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using ShellTest::CountOf;
 using VoGameFrameworkHelper::AudioHelper;
 using VoGameFrameworkHelper::UserFileData;
@@ -203,7 +217,7 @@ class DeletingPrivacyBackend : public IQuarrowBackend {
   bool storeEmptyWhenConfirmed = false;
 };
 
-TEST_F(HomeScreen, ADataDeletionRequestEmptiesTheStore) {
+TEST_F(HomeScreen, ADataDeletionRequestEmptiesTheStoreBeforeTheSdkIsTold) {
   UserFileData* store = UserFileData::Instance();
   store->SetIntForKey(SaveDataDef::CherryCount, 5, true);
   store->SetIntForKey(SaveDataDef::BestScoreCount, 12, true);
@@ -226,14 +240,120 @@ TEST_F(HomeScreen, ADataDeletionRequestEmptiesTheStore) {
                                  std::string(SaveDataDef::MusicState), SaveDataDef::HeroKey(3), std::string("Other")}) {
     EXPECT_FALSE(Gs::PlayerPrefs::HasKey(key)) << key;
   }
-  EXPECT_EQ(Model()->GetCherryCount(), 5) << "the running game keeps what it holds";
+}
 
-  // The next start begins as the first.
-  NewEngine();
+// The whole deletion as a player meets it: a save taken over from the earlier
+// release, best scores on this machine, the desktop privacy menu's delete
+// button, a cherry picked up afterwards, and the next start.
+class HomeScreenDeletion : public HomeScreen {
+ protected:
+  void SetUp() override {
+    HomeScreen::SetUp();
+    RegisterClassicTypes();
+    DesktopSdkSettings settings;
+    settings.rewardedVideoAvailable = false;
+    InstallDesktopSdk(settings);
+  }
+  void TearDown() override {
+    UninstallDesktopSdk();
+    HomeScreen::TearDown();
+  }
+  // The earlier release's file: 40 cherries, music off, cherries off, heroes 1 and 3, hero 3 chosen.
+  void WriteLegacySave() {
+    std::vector<uint8_t> payload(64, 0);
+    auto put = [&](int at, int32_t v) {
+      for (int i = 0; i < 4; ++i) payload[static_cast<size_t>(at + i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    put(4, 33);  // best score
+    put(16, 1);  // music off
+    put(20, 40);
+    put(24, 5);
+    put(28, 1);  // cherries off
+    put(32, 2);
+    const std::vector<uint8_t> file = VoGameFrameworkHelper::AesClass::aesEncryptSP(payload);
+    fs::create_directories(LegacyFile().parent_path());
+    std::ofstream(LegacyFile(), std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 64);
+  }
+  fs::path LegacyFile() const {
+    return fs::path(VoGameFrameworkHelper::OldSaveDataHelper::LegacyFolder()) /
+           VoGameFrameworkHelper::OldSaveDataHelper::kFileName;
+  }
+  fs::path ScoresFile() const { return dataDir / BestScoreFile::kFileName; }
+  PlayView* Play() const { return Gs::Object::FindObjectOfType<PlayView>(true); }
+  std::string ShownCherries() const {
+    return Play()->transform()->Find("CherryCountBg/CherryCountText")->GetComponent<Gs::Text>()->text;
+  }
+  std::string ShownHero() const {
+    return Play()->transform()->Find("PlayMove/Hero")->GetComponent<Gs::FigureGraphic>()->initialSkinName;
+  }
+
+};
+
+TEST_F(HomeScreenDeletion, ThePrivacyButtonErasesTheSaveAndTheGameGoesOnAsOnAFirstStart) {
+  WriteLegacySave();
+  ASSERT_TRUE(BestScoreFile(dataDir.string()).Offer(true, 33));
   StartGame();
+  ASSERT_EQ(Model()->GetCherryCount(), 40) << "the earlier release's save was taken over";
+  ASSERT_FALSE(Model()->GetMusicState());
+  ASSERT_FALSE(Model()->GetCanCreateCherry());
+  ASSERT_EQ(ShownHero(), "juese_3");
+  ASSERT_EQ(ShownCherries(), "40");
+
+  Tap(Home()->privacyBtn.Get());
+  auto* backend = dynamic_cast<DesktopQuarrowBackend*>(QuarrowSDK::Backend());
+  ASSERT_NE(backend, nullptr);
+  ASSERT_NE(backend->privacyMenu(), nullptr);
+  Tap(backend->privacyMenu()->transform()->Find("Panel/Delete")->gameObject());
+  engine->StepFrames(2);
+  ASSERT_TRUE(backend->savegameDeletionConfirmed());
+  Tap(backend->privacyMenu()->transform()->Find("Panel/Close")->gameObject());
+  engine->StepFrames(2);
+
+  // The running game now holds what a first start holds, and shows it.
   EXPECT_EQ(Model()->GetCherryCount(), 0);
   EXPECT_TRUE(Model()->GetMusicState());
   EXPECT_TRUE(Model()->GetCanCreateCherry());
+  EXPECT_TRUE(AudioHelper::Instance()->CanPlayBgm);
+  EXPECT_TRUE(Model()->BgmSource() && Model()->BgmSource()->isPlaying()) << "the theme's music plays again";
+  EXPECT_EQ(ShownCherries(), "0");
+  EXPECT_EQ(ShownHero(), "juese_1");
+  EXPECT_EQ(SpriteName(Home()->musicBtn.Get()), "yinxiaokai");
+  EXPECT_FALSE(fs::exists(LegacyFile()));
+  EXPECT_FALSE(fs::exists(ScoresFile()));
+  EXPECT_TRUE(Gs::PlayerPrefs::Store().Entries().empty()) << "nothing is written back";
+
+  // A cherry picked up now counts from 0, not from the deleted 40.
+  Play()->ViewModel()->PlayerGetTempCherry();
+  Play()->ViewModel()->CheckPlayerGetTempCherry();
+  EXPECT_EQ(Model()->GetCherryCount(), 1);
+  EXPECT_EQ(ShownCherries(), "1");
+  EXPECT_EQ(UserFileData::Instance()->GetIntForKey(SaveDataDef::CherryCount, -1), 1);
+
+  // The next start is a first start apart from that cherry: nothing comes back from the old file.
+  NewEngine();
+  RegisterClassicTypes();
+  StartGame();
+  EXPECT_EQ(Model()->GetCherryCount(), 1);
+  EXPECT_TRUE(Model()->GetMusicState());
+  EXPECT_TRUE(Model()->GetCanCreateCherry());
+  EXPECT_EQ(ShownHero(), "juese_1");
+  EXPECT_FALSE(UserFileData::Instance()->GetBoolForKey(SaveDataDef::HeroKey(3), false));
+  EXPECT_EQ(UserFileData::Instance()->GetIntForKey(SaveDataDef::BestScoreCount, 0), 0);
+  EXPECT_EQ(BestScoreFile(dataDir.string()).Read(), BestScoreFile::Scores{});
+}
+
+TEST_F(HomeScreenDeletion, ALegacyFileThatCannotBeRemovedIsMarkedAsTakenOver) {
+  StartGame();
+  // Something in the legacy file's place that cannot be removed: a folder with content.
+  fs::create_directories(LegacyFile() / "stuck");
+  HomeView::DeleteAllSaveData();
+  const auto errors = log.Errors();
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [](const std::string& e) { return e.starts_with("Could not remove the old save"); }),
+            1);
+  EXPECT_TRUE(UserFileData::Instance()->GetBoolForKey(SaveDataDef::HaveReadOldData, false))
+      << "so the next start does not take it over again";
+  EXPECT_EQ(Model()->GetCherryCount(), 0);
 }
 
 TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
