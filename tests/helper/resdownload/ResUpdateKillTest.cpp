@@ -145,31 +145,65 @@ TEST(ResUpdateKillTest, EverySubConfigurationIsWhollyOldOrNewAfterSigkill) {
     fs::copy(golden, data, fs::copy_options::recursive);
   };
 
-  // How long a whole update takes, for the range of kill moments.
+  // How long a whole update takes after the start's report, for the range of kill moments.
   reset();
-  auto start = std::chrono::steady_clock::now();
-  ExpectWhole(runToEnd(data, 2), v1, v2);
-  double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double whole = 0;
+  {
+    Child child = Spawn(data, server.Host(2));
+    ASSERT_GT(child.pid, 0);
+    ExpectWhole(ReadReport(child.out), v1, v2);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadLine(child.out), "DONE");
+    whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fclose(child.out);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+  }
+  auto isFinished = [&](const Report& r) {
+    for (const auto& [config, files] : v2.files) {
+      for (const auto& [path, md5] : files) {
+        auto found = r.files.find(path);
+        if (found == r.files.end() || found->second != md5) return false;
+      }
+    }
+    return true;
+  };
 
   std::mt19937 rng(20261225);
   std::uniform_real_distribution<double> moment(0.0, whole);
+  // Where the kills landed, as the next start found it.
+  std::map<std::string, int> landed;
   reset();
-  for (int kill = 0; kill < 50; ++kill) {
+  bool afterKill = false;
+  for (int kill = 0; kill < 50;) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     Child child = Spawn(data, server.Host(2));
     ASSERT_GT(child.pid, 0);
     Report report = ReadReport(child.out);
     ASSERT_TRUE(report.ready);
     ExpectWhole(report, v1, v2);
+    if (afterKill) {
+      const std::string click = report.records.count("Sounds_click") ? report.records["Sounds_click"] : "-";
+      ++landed[std::string(isFinished(report) ? "finished" : "Sounds on v1") + ", click " + click.substr(0, click.find('_'))];
+    }
+    if (afterKill && isFinished(report)) {
+      // The killed run had finished: start over from version 1 so the kills land inside updates.
+      ::kill(child.pid, SIGKILL);
+      waitpid(child.pid, nullptr, 0);
+      fclose(child.out);
+      reset();
+      afterKill = false;
+      continue;
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(moment(rng)));
     ::kill(child.pid, SIGKILL);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
+    waitpid(child.pid, nullptr, 0);
     fclose(child.out);
-    if (kill % 5 == 4) {
+    afterKill = true;
+    ++kill;
+    if (kill % 10 == 0) {
       // Left alone, the next run finishes the update from wherever the kill left it.
-      Report after = runToEnd(data, 2);
-      ExpectWhole(after, v1, v2);
+      ExpectWhole(runToEnd(data, 2), v1, v2);
       Report final = runToEnd(data, 2);
       for (const auto& [config, files] : v2.files) {
         for (const auto& [path, md5] : files) EXPECT_EQ(final.files[path], md5) << path;
@@ -178,8 +212,11 @@ TEST(ResUpdateKillTest, EverySubConfigurationIsWhollyOldOrNewAfterSigkill) {
         for (const auto& [key, record] : records) EXPECT_EQ(final.records[key], record) << key;
       }
       reset();
+      afterKill = false;
     }
   }
+  for (const auto& [where, count] : landed) std::printf("kill landed: %s: %d\n", where.c_str(), count);
+  std::printf("a whole update took %.0f ms\n", whole * 1000);
 }
 
 }  // namespace
