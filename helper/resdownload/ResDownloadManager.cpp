@@ -214,29 +214,34 @@ void ResDownloadManager::StartDownloadGroupConfig() {
 
 void ResDownloadManager::OnGroupConfigDownloaded(const UnitPtr& unit) {
   Log("GroupConfig 下载完成");
+  KeepIfNewer(unit, GroupConfigName, "RemoteVersion", "Value", Check::CheckGroupConfig);
+  StartDownloadTotalConfig();
+}
+
+void ResDownloadManager::KeepIfNewer(const UnitPtr& unit, const std::string& name, std::string_view versionRow,
+                                     std::string_view versionColumn, std::string (*check)(const CSVTable&)) {
   ForgetUnit(unit);
-  TablePtr fresh = ParseTable(GroupConfigName, ReadText(unit->savePath));
-  std::string problem = fresh ? Check::CheckGroupConfig(*fresh) : "not a well-formed table";
+  TablePtr fresh = ParseTable(name, ReadText(unit->savePath));
+  std::string problem = fresh ? check(*fresh) : "not a well-formed table";
   if (problem.empty()) {
-    if (TablePtr held = Held(GroupConfigName)) {
-      int newVersion = TableVersion(*fresh, "RemoteVersion", "Value");
-      int oldVersion = TableVersion(*held, "RemoteVersion", "Value");
-      Log("GroupConfig版本 newVersion:" + std::to_string(newVersion) + " oldVersion:" + std::to_string(oldVersion));
+    if (TablePtr held = Held(name)) {
+      int newVersion = TableVersion(*fresh, versionRow, versionColumn);
+      int oldVersion = TableVersion(*held, versionRow, versionColumn);
+      Log(name + "版本 newVersion:" + std::to_string(newVersion) + " oldVersion:" + std::to_string(oldVersion));
       if (oldVersion > newVersion) {
-        LogRefused("GroupConfig", "version " + std::to_string(newVersion) + " goes back from " + std::to_string(oldVersion));
+        LogRefused(name, "version " + std::to_string(newVersion) + " goes back from " + std::to_string(oldVersion));
       }
       if (oldVersion >= newVersion) problem = "kept";
     }
   } else {
-    LogRefused("GroupConfig", problem);
+    LogRefused(name, problem);
   }
   if (problem.empty()) {
-    SaveBigVersionConfig(RemoteTempDir, DIR_GROUP_TOTAL_BACKUP, GroupConfigName);
+    SaveBigVersionConfig(RemoteTempDir, DIR_GROUP_TOTAL_BACKUP, name);
   } else {
     std::error_code ec;
     fs::remove(unit->savePath, ec);
   }
-  StartDownloadTotalConfig();
 }
 
 void ResDownloadManager::SaveBigVersionConfig(const std::string& from, const std::string& to, const std::string& name) {
@@ -306,28 +311,7 @@ void ResDownloadManager::StartDownloadTotalConfig() {
 
 void ResDownloadManager::OnTotalConfigDownloaded(const UnitPtr& unit) {
   Log("TotalConfig  下载完成");
-  ForgetUnit(unit);
-  TablePtr fresh = ParseTable(TotalConfigName, ReadText(unit->savePath));
-  std::string problem = fresh ? Check::CheckTotalConfig(*fresh) : "not a well-formed table";
-  if (problem.empty()) {
-    if (TablePtr held = Held(TotalConfigName)) {
-      int newVersion = TableVersion(*fresh, "Version", "Version");
-      int oldVersion = TableVersion(*held, "Version", "Version");
-      Log("TotalConfig版本 newVersion:" + std::to_string(newVersion) + " oldVersion:" + std::to_string(oldVersion));
-      if (oldVersion > newVersion) {
-        LogRefused("TotalConfig", "version " + std::to_string(newVersion) + " goes back from " + std::to_string(oldVersion));
-      }
-      if (oldVersion >= newVersion) problem = "kept";
-    }
-  } else {
-    LogRefused("TotalConfig", problem);
-  }
-  if (problem.empty()) {
-    SaveBigVersionConfig(RemoteTempDir, DIR_GROUP_TOTAL_BACKUP, TotalConfigName);
-  } else {
-    std::error_code ec;
-    fs::remove(unit->savePath, ec);
-  }
+  KeepIfNewer(unit, TotalConfigName, "Version", "Version", Check::CheckTotalConfig);
   StartDownloadOtherConfig();
 }
 

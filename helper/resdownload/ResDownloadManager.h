@@ -130,6 +130,10 @@ class ResDownloadManager : public VoGameFramework::Core::MonoSingleton<ResDownlo
   void LogRefused(const std::string& what, const std::string& why);
 
   void OnGroupConfigDownloaded(const UnitPtr& unit);
+  // Checks a downloaded group or total table and moves it into place when it
+  // is newer than the held one; a refused or older one is deleted.
+  void KeepIfNewer(const UnitPtr& unit, const std::string& name, std::string_view versionRow,
+                   std::string_view versionColumn, std::string (*check)(const VoGameFramework::CSV::CSVTable&));
   void SaveBigVersionConfig(const std::string& from, const std::string& to, const std::string& name);
   void StartDownloadTotalConfig();
   void OnTotalConfigDownloaded(const UnitPtr& unit);
