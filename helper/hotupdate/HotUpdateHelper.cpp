@@ -2,21 +2,21 @@
 
 #include "helper/hotupdate/HotUpdateMananger.h"
 
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#if GAPSTRIDE_HOT_CODE_LOADING
 #include <dlfcn.h>
 #endif
 
 namespace VoGameFrameworkHelper {
 
 HotModule::~HotModule() {
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-  if (kHotCodeLoading && handle) dlclose(handle);
+#if GAPSTRIDE_HOT_CODE_LOADING
+  if (handle) dlclose(handle);
 #endif
 }
 
 void* HotModule::Symbol(const char* name) const {
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-  if (kHotCodeLoading && handle) return dlsym(handle, name);
+#if GAPSTRIDE_HOT_CODE_LOADING
+  if (handle) return dlsym(handle, name);
 #endif
   (void)name;
   return nullptr;

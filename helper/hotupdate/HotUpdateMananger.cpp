@@ -11,7 +11,7 @@
 #include "engine/log/Log.h"
 #include "framework/core/VoGFHelper.h"
 
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#if GAPSTRIDE_HOT_CODE_LOADING
 #include <dlfcn.h>
 #endif
 
@@ -109,7 +109,7 @@ void HotUpdateMananger::LoadAssembly() {
       return;
     }
   }
-#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#if GAPSTRIDE_HOT_CODE_LOADING
   for (const auto& [key, info] : marked) {
     std::string file = fs::weakly_canonical(info->Path).string();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -33,12 +33,17 @@ struct HotDllInfo {
   std::string Sha256;     // expected digest of the file (lowercase hex), from the table
 };
 
-// True where downloaded code modules may be loaded at all.
-#if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || (defined(__APPLE__) && defined(GAPSTRIDE_IOS))
-inline constexpr bool kHotCodeLoading = false;
-#else
-inline constexpr bool kHotCodeLoading = true;
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
 #endif
+
+// True where downloaded code modules may be loaded at all.
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+#define GAPSTRIDE_HOT_CODE_LOADING 0
+#else
+#define GAPSTRIDE_HOT_CODE_LOADING 1
+#endif
+inline constexpr bool kHotCodeLoading = GAPSTRIDE_HOT_CODE_LOADING == 1;
 
 class HotUpdateMananger : public VoGameFramework::Core::MonoSingleton<HotUpdateMananger> {
  public:
