@@ -30,8 +30,8 @@ bool ParseProbability(const std::string& text, double& out) {
 
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
-         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--bot-miss P] [--bot-video] "
-         "[--runs N]] [--update-from URL]";
+         "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--update-from URL]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -43,6 +43,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--autoplay", [&] { o.autoplay = true; }},   {"--bot-video", [&] { o.botVideo = true; }},
       {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
       {"--reports", [&] { o.reports = true; }},
+      {"--bot-shop", [&] { o.botShop = true; }},
   };
   const std::map<std::string, Setter> valued = {
       {"--frames", [&](const std::string& v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},
@@ -53,7 +54,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--screenshot-every", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.screenshotEvery = n, true); }},
       {"--bot-miss", [&](const std::string& v) { double p = 0;
          return ParseProbability(v, p) && (o.botMiss = p, true); }},
+      {"--bot-skill", [&](const std::string& v) { double p = 0;
+         return ParseProbability(v, p) && (o.botSkill = p, true); }},
+      {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
       {"--runs", [&](const std::string& v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
+      {"--mode", [&](const std::string& v) { return (v == "classic" || v == "cut") && (o.mode = v, true); }},
       {"--update-from", [&](const std::string& v) {
          return (v.starts_with("http://") || v.starts_with("https://")) && (o.updateFrom = v, true); }},
   };

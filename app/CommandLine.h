@@ -21,8 +21,12 @@ struct Options {
   bool reports = false;               // list the last run's exception reports
   bool autoplay = false;
   std::optional<double> botMiss;     // probability in [0, 1]; none: the bot's own default
+  std::optional<double> botSkill;    // 0 to 1 (frame-exact); none: the bot's own default
   bool botVideo = false;
   std::optional<int> runs;           // stop after this many finished runs
+  std::string mode = "classic";      // the mode --autoplay plays: classic or cut
+  bool botShop = false;
+  std::string script;                // a touch script to replay (app/TouchScript.h)
   std::string updateFrom;            // a content server (http or https): run the resource updater
   bool help = false;
 };

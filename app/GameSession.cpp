@@ -6,11 +6,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/bot/AutoPlayer.h"
+#include "game/bot/CutAutoPlayer.h"
+#include "game/bot/MenuBot.h"
 #include "game/classic/ClassicTypes.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/GameShellTypes.h"
+#include "game/shop/ShopTypes.h"
 #include "framework/bundle/SingleABLoader.h"
 #include "helper/exception/ExceptionManager.h"
 #include "sdk/desktop/DesktopSdk.h"
@@ -28,6 +31,7 @@ bool GameSession::Start(std::string* error) {
   VoGameFramework::AssetHelper::SingleABLoader::SetReadsFinishWithinFrame(options.readsFinishWithinFrame);
   RegisterShellTypes();
   RegisterClassicTypes();
+  RegisterShopTypes();
 
   DesktopSdkSettings sdk;
   sdk.rewardedVideoAvailable = options.rewardedVideoAvailable;
@@ -43,14 +47,26 @@ bool GameSession::Start(std::string* error) {
   if (options.autoplay) {
     Gs::GameObject* go = Gs::GameObject::Create("AutoPlayer");
     Gs::Object::DontDestroyOnLoad(go);
-    AutoPlayerOptions botOptions;
-    if (options.botMiss) botOptions.missProbability = *options.botMiss;
-    botOptions.takeVideo = options.botVideo;
-    botOptions.seed = options.botSeed;
-    go->AddComponent<AutoPlayer>(botOptions);
+    if (options.cutMode) {
+      CutAutoPlayerOptions botOptions;
+      if (options.botMiss) botOptions.missProbability = *options.botMiss;
+      botOptions.takeVideo = options.botVideo;
+      botOptions.seed = options.botSeed;
+      go->AddComponent<CutAutoPlayer>(botOptions);
+    } else {
+      AutoPlayerOptions botOptions;
+      if (options.botMiss) botOptions.missProbability = *options.botMiss;
+      if (options.botSkill) botOptions.skill = *options.botSkill;
+      botOptions.takeVideo = options.botVideo;
+      botOptions.seed = options.botSeed;
+      autoPlayer = go->AddComponent<AutoPlayer>(botOptions);
+      go->AddComponent<MenuBot>(MenuBotOptions{options.botShop});
+    }
   }
   return true;
 }
+
+const AutoPlayer* GameSession::bot() const { return autoPlayer.Get(); }
 
 void GameSession::OnRunEnded(bool isStick, int score, int best) {
   RunRecord run;

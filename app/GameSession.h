@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+
+class AutoPlayer;
+
 namespace GapstrideApp {
 
 struct RunRecord {
@@ -30,8 +34,11 @@ struct SessionOptions {
   std::string sceneFile;    // the scene content file
   std::string contentRoot;  // the bundle folder; empty: "ab_local" beside the executable
   bool autoplay = false;
+  bool cutMode = false;  // the bot plays the cut mode instead of the classic one
   std::optional<double> botMiss;  // none: the bot's default
+  std::optional<double> botSkill;  // none: the bot's default
   bool botVideo = false;
+  bool botShop = false;  // the bot buys and uses heroes between runs
   uint32_t botSeed = 1;
   bool rewardedVideoAvailable = true;
   // Loads finish within the frame that waits for them (headless runs and
@@ -53,6 +60,8 @@ class GameSession {
   void SetOnRunFinished(std::function<void(const RunRecord&)> handler) { onRunFinished = std::move(handler); }
   int finishedRuns() const { return static_cast<int>(runs.size()); }
   const std::vector<RunRecord>& finished() const { return runs; }
+  // The bot of an autoplay session, while it lives; nullptr otherwise.
+  const AutoPlayer* bot() const;
 
  private:
   void OnRunEnded(bool isStick, int score, int best);
@@ -61,6 +70,7 @@ class GameSession {
   std::function<void(const RunRecord&)> onRunFinished;
   std::vector<RunRecord> runs;
   int runHandlerId = 0;
+  Gs::Ref<AutoPlayer> autoPlayer;
 };
 
 // "run N classic score S best B cherries C"

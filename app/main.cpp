@@ -15,6 +15,9 @@
 #include "app/ProgramDriver.h"
 #include "app/UpdateFrom.h"
 #include "app/ReportsList.h"
+#include "app/RunSummary.h"
+#include "game/bot/AutoPlayer.h"
+#include "app/TouchScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -82,6 +85,14 @@ int main(int argc, char** argv) {
   if (o.dumpPrefs) return DumpPrefs();
   if (!o.updateFrom.empty()) return RunUpdateFrom(o.updateFrom);
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
+  TouchScript script;
+  if (!o.script.empty()) {
+    script = LoadTouchScript(o.script);
+    if (!script.ok()) {
+      std::cerr << "gapstride: " << script.error << '\n';
+      return 2;
+    }
+  }
   // An unusable folder is reported by the engine in one line; the session
   // then keeps its progress in memory only.
   (void)Gs::Application::persistentDataPath();
@@ -109,9 +120,12 @@ int main(int argc, char** argv) {
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
   sessionOptions.autoplay = o.autoplay;
+  sessionOptions.cutMode = o.mode == "cut";
   sessionOptions.readsFinishWithinFrame = o.headless;
   sessionOptions.botMiss = o.botMiss;
+  sessionOptions.botSkill = o.botSkill;
   sessionOptions.botVideo = o.botVideo;
+  sessionOptions.botShop = o.botShop;
   sessionOptions.botSeed = o.seed.value_or(1);
   GameSession session(sessionOptions);
   session.SetOnRunFinished([&](const RunRecord& run) {
@@ -127,8 +141,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  if (!o.script.empty()) {
+    Gs::GameObject* player = Gs::GameObject::Create("TouchScript");
+    Gs::Object::DontDestroyOnLoad(player);
+    player->AddComponent<TouchScriptPlayer>()->SetScript(std::move(script.events));
+  }
+
   if (o.headless) {
     while (!engine.IsQuitRequested()) engine.Step();
+    if (const AutoPlayer* bot = session.bot()) std::cout << FormatSummaryLine(session.finished(), bot->stats()) << '\n';
   } else {
     app.Run();
   }

@@ -1,8 +1,10 @@
-# gapstride_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] [DEPS <libs>...])
+# gapstride_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
 # One static library per layer folder; sources are every .cpp under the folder
-# except the listed sub-folders, which are layers of their own.
+# except the listed sub-folders, which are layers of their own. DEPS are the
+# layers its headers build on, passed on to its users; PRIVATE_DEPS are used
+# by its sources only (users link them, but do not compile against them).
 function(gapstride_layer target)
-  cmake_parse_arguments(L "" "DIR" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "DIR" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
   foreach(ex ${L_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${L_DIR}/${ex}/")
@@ -10,6 +12,9 @@ function(gapstride_layer target)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC gapstride_flags ${L_DEPS})
+    if(L_PRIVATE_DEPS)
+      target_link_libraries(${target} PRIVATE ${L_PRIVATE_DEPS})
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE gapstride_flags ${L_DEPS})

@@ -1,7 +1,6 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
 
 #include "engine/core/Component.h"
@@ -99,21 +98,6 @@ void Engine::Step() {
 
 void Engine::StepFrames(int count) {
   for (int i = 0; i < count && !quitRequested; ++i) Step();
-}
-
-void Engine::Run() {
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
-  while (!quitRequested) {
-    Step();
-    if (!clockPtr->IsReal()) continue;
-    int fps = timeState.targetFrameRate > 0 ? timeState.targetFrameRate : 60;
-    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto now = clock::now();
-    // A slow frame does not make the next ones rush to catch up.
-    if (next < now) next = now;
-    std::this_thread::sleep_until(next);
-  }
 }
 
 void Engine::CallHook(Component* c, void (Component::*hook)()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/random/Random.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/time/Clock.h"
@@ -50,8 +51,8 @@ class Engine {
   // ---- the frame loop ----
   void Step();
   void StepFrames(int count);
-  // Runs frames until Quit(); with a real clock, paces to the target frame rate.
-  void Run();
+  // The paced loop of a window is SdlApp::Run (it also waits out a hidden
+  // window); headless programs and tests step frames themselves.
   void Quit() { quitRequested = true; }
   bool IsQuitRequested() const { return quitRequested; }
   bool InFrame() const { return inFrame; }
@@ -127,8 +128,8 @@ class Engine {
   bool quitRequested = false;
   bool inFrame = false;
 
-  int screenW = 1125;
-  int screenH = 2436;
+  int screenW = kReferenceScreenWidth;
+  int screenH = kReferenceScreenHeight;
   std::vector<Canvas*> canvasList;
 
   std::vector<std::unique_ptr<Scene>> scenes;  // loaded scenes, the surviving one first

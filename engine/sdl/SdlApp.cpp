@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/sdl/SdlCodecs.h"
@@ -18,8 +19,8 @@ namespace Gs {
 
 namespace {
 
-constexpr int kReferenceW = 1125;
-constexpr int kReferenceH = 2436;
+constexpr int kReferenceW = kReferenceScreenWidth;
+constexpr int kReferenceH = kReferenceScreenHeight;
 
 KeyCode MapKey(SDL_Keycode sym) {
   if (sym == SDLK_AC_BACK) return KeyCode::Escape;  // a phone's back key cancels, like Escape

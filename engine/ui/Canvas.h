@@ -10,13 +10,14 @@
 #include <cmath>
 
 #include "engine/core/Component.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/math/Vector.h"
 
 namespace Gs {
 
 class Canvas : public Component {
  public:
-  Vector2 referenceResolution{1125, 2436};
+  Vector2 referenceResolution{kReferenceScreenWidth, kReferenceScreenHeight};
   float matchWidthOrHeight = 1;  // 0 = width, 1 = height, blended in log space
   int sortingOrder = 0;
 

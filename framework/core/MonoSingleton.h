@@ -1,23 +1,43 @@
 // MonoSingleton<T>: the per-type singleton component every manager derives
 // from. Instance()/GetInstance() find the live component or create one on a
 // new object named after the type, parented under a surviving "MonoSingleton"
-// holder. A destroyed instance counts as none. Main thread only.
+// holder. A destroyed instance counts as none, and so does one whose
+// destruction has been asked for (its own, its object's or an ancestor's)
+// but not yet carried out at the end of the frame: the next access in that
+// frame makes a new instance, which runs Init. Main thread only.
 #pragma once
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "framework/core/TypeName.h"
 
 namespace VoGameFramework::Core {
+
+// The object every singleton's object lives under, kept across scene loads;
+// made when there is none, or only one that is being destroyed.
+inline Gs::GameObject* MonoSingletonHolder() {
+  Gs::GameObject* holder = Gs::GameObject::Find("MonoSingleton");
+  if (holder && !holder->IsDestroyRequested()) return holder;
+  if (holder) {
+    for (Gs::GameObject* go : Gs::Engine::Current()->AllGameObjects()) {
+      if (go->name == "MonoSingleton" && !go->IsDestroyRequested() && !go->transform()->parent()) return go;
+    }
+  }
+  holder = Gs::GameObject::Create("MonoSingleton");
+  Gs::Object::DontDestroyOnLoad(holder);
+  return holder;
+}
 
 template <class T>
 class MonoSingleton : public Gs::Component {
  public:
   static T* GetInstance();
   static T* Instance() { return GetInstance(); }
-  static bool HasInstance() { return instance.Get() != nullptr; }
+  static bool HasInstance() { return Live() != nullptr; }
   static void DestroyInstance();
   static void ClearDestroy() { DestroyInstance(); }
 
@@ -32,25 +52,41 @@ class MonoSingleton : public Gs::Component {
   virtual void Init() {}
 
  private:
+  // The instance, unless it is destroyed or about to be.
+  static T* Live();
+  static bool Dying(const T* component);
+
   static inline Gs::Ref<T> instance;
 };
 
 template <class T>
+bool MonoSingleton<T>::Dying(const T* component) {
+  if (component->IsDestroyRequested()) return true;
+  for (const Gs::Transform* t = component->transform(); t; t = t->parent()) {
+    if (t->gameObject()->IsDestroyRequested()) return true;
+  }
+  return false;
+}
+
+template <class T>
+T* MonoSingleton<T>::Live() {
+  T* live = instance.Get();
+  return live && !Dying(live) ? live : nullptr;
+}
+
+template <class T>
 T* MonoSingleton<T>::GetInstance() {
-  if (T* live = instance.Get()) return live;
-  if (T* found = Gs::Object::FindObjectOfType<T>()) {
+  if (T* live = Live()) return live;
+  instance.Reset();
+  for (T* found : Gs::Object::FindObjectsOfType<T>()) {
+    if (Dying(found)) continue;
     instance = found;
     return found;
   }
   Gs::GameObject* go = Gs::GameObject::Create(SimpleTypeName<T>());
   T* created = go->AddComponent<T>();
   instance = created;
-  Gs::GameObject* holder = Gs::GameObject::Find("MonoSingleton");
-  if (!holder) {
-    holder = Gs::GameObject::Create("MonoSingleton");
-    Gs::Object::DontDestroyOnLoad(holder);
-  }
-  go->transform()->SetParent(holder->transform());
+  go->transform()->SetParent(MonoSingletonHolder()->transform());
   return created;
 }
 
@@ -68,7 +104,7 @@ void MonoSingleton<T>::DestroySelf() {
 
 template <class T>
 void MonoSingleton<T>::Awake() {
-  T* live = instance.Get();
+  T* live = Live();
   if (live && live->gameObject() != gameObject()) {
     Gs::Object::Destroy(gameObject());
   } else if (!live) {

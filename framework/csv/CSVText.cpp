@@ -142,6 +142,18 @@ size_t CSVText::NextSeparatorOrQuote(const char* p, size_t i, size_t n) {
 
 namespace {
 
+// The index after the character that starts at `i`: one byte for ASCII, the
+// lead byte and its continuation bytes for a longer UTF-8 character (fewer
+// when the line cuts it short or it is malformed).
+size_t AfterCharacter(std::string_view line, size_t i) {
+  if (i >= line.size()) return i + 1;
+  const auto lead = static_cast<unsigned char>(line[i]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  size_t end = i + 1;
+  while (end < i + length && end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
 // The scan shared by both forms; `unescape` turns a quoted field's raw text
 // into the field's view.
 template <class Unescape>
@@ -157,8 +169,8 @@ void Split(std::string_view line, std::vector<std::string_view>& fields, Unescap
       bool doubled = false;
       size_t next = CSVText::FindOddQuotation(line, i, raw, doubled);
       fields.push_back(doubled ? unescape(raw) : raw);
-      // The character after the closing quote is the separator: skipped.
-      i = next + 1;
+      // The character after the closing quote is the separator: skipped, whole.
+      i = AfterCharacter(line, next);
       bufferStart = i;
     } else if (c == ',') {
       fields.push_back(line.substr(bufferStart, i - bufferStart));

@@ -14,14 +14,22 @@
 // accessors, and decides in its late update, when the frame's movement is
 // done; what it queues is dispatched at the start of the next frame. Its
 // own random source keeps the engine's random the game's.
+//
+// It plays with a person's limits (HumanTiming) unless `skill` is 1: a
+// reaction before it acts on what it sees, a release and taps that land
+// early or late by a drawn error, a flip only once the hero has left its
+// platform, and never two presses closer than 150 ms. At skill 1 it plays
+// frame-exactly, as the bot always did. Both repeat exactly for a seed.
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "framework/random/Pcg32.h"
+#include "game/bot/HumanTiming.h"
 
 class FailView;
 class PlayView;
@@ -32,11 +40,15 @@ class Transform;
 }  // namespace Gs
 
 struct AutoPlayerOptions {
-  // The chance, per stick, of aiming short of or past the next platform on purpose.
-  double missProbability = 0.1;
+  // The chance, per stick, of aiming short of or past the next platform on
+  // purpose. None: 0.1 for the frame-exact bot (whose runs would not end
+  // otherwise), 0 for a person, whose own errors end them.
+  std::optional<double> missProbability;
   // Whether to take the rewarded video the fail screen offers.
   bool takeVideo = true;
   uint64_t seed = 0x5eed;
+  // 0 (a beginner) to 1 (frame-exact).
+  double skill = HumanTiming::kDefaultSkill;
 };
 
 struct AutoPlayerStats {
@@ -46,6 +58,10 @@ struct AutoPlayerStats {
   int flips = 0;        // taps that turned the hero over during a walk
   int videoTaps = 0;
   int restartTaps = 0;
+  // What the runs it played achieved, as the score and the cherry total showed it.
+  int crossings = 0;  // successful landings
+  int perfects = 0;   // of them, worth the bonus point
+  int cherries = 0;   // picked up and credited on arrival
 };
 
 class AutoPlayer : public Gs::Component {
@@ -54,6 +70,7 @@ class AutoPlayer : public Gs::Component {
   explicit AutoPlayer(AutoPlayerOptions options);
 
   const AutoPlayerOptions& options() const { return opts; }
+  double missProbability() const;
   const AutoPlayerStats& stats() const { return counts; }
 
   // How long a tap keeps the finger down, and the finger the bot uses.
@@ -72,6 +89,11 @@ class AutoPlayer : public Gs::Component {
   void HandleHome();
   void HandleRun(PlayView& play);
   void HandleWalk(PlayView& play);
+  void HandleWalkAsPerson(PlayView& play);
+  void TrackRun();
+  // A person lifts after the press time that would land the stick on target, off by the drawn error.
+  float PlanRelease(const PlayView& play);
+  bool CanPress() const;
   void HandleFail(FailView& fail);
   void StartStick(PlayView& play);
   void DecideRelease(PlayView& play);
@@ -95,6 +117,13 @@ class AutoPlayer : public Gs::Component {
   // Home.
   float homeSeen = 0;
 
+  HumanTiming human;
+  float sincePress = 1e9f;  // seconds since the finger last went down
+
+  // What the score and the cherry total did, for the stats.
+  int lastScore = 0;
+  int lastCherryCount = -1;
+
   // A run.
   Gs::Ref<PlayView> playView;
   float waitSeen = 0;
@@ -103,6 +132,11 @@ class AutoPlayer : public Gs::Component {
   bool expectLanding = false;
   bool flippedThisWalk = false;
   bool cameUpThisWalk = false;
+  float releaseAt = 0;        // a person's planned press time
+  bool walkPlanned = false;   // a person's plan for this walk is made
+  bool goForCherry = false;
+  float flipDownX = 0, comeUpX = 0;
+  bool pickupSeen = false;
 
   // A fail screen.
   Gs::Ref<FailView> failView;

@@ -57,8 +57,7 @@ const Gs::Color kTipsColor{0.196f, 0.196f, 0.196f, 1};
 // Where the play layer rests at home and in play: at home it is centred and
 // lowered; in play its origin sits this far from the screen's left edge.
 constexpr float kHomeLayerY = -122;
-constexpr float kPlayLayerLeftInset = 138;
-constexpr float kMinGap = 48;  // a new platform is at least this far from the current one
+constexpr float kPlayLayerLeftInset = ClassicRules::kPlayLayerLeftInset;
 
 struct Clip {
   const char* name;
@@ -89,7 +88,7 @@ void PlaySound(const char* name, const char* suffix) { GameUIHelper::PlayOneTime
 
 float X(const Gs::Transform* t) { return t ? t->anchoredPosition.x : 0; }
 float Width(const Gs::Transform* t) { return t ? t->sizeDelta.x : 0; }
-float RightEdge(const Gs::Transform* t) { return X(t) + Width(t) / 2; }
+ClassicRules::Platform PlatformOf(const Gs::Transform* t) { return {X(t), Width(t)}; }
 
 // A curve of the curve root as an ease; the tween keeps its default without one.
 template <class Handle>
@@ -349,7 +348,7 @@ void PlayView::ScreenAdaption() {
 void PlayView::CharacterMoveToAimPlatformPos(Gs::Transform* aimRect, bool isFirstMove, bool isRestart) {
   Gs::Transform* hero = Hero();
   if (!aimRect || !hero) return;
-  const Gs::Vector2 target{RightEdge(aimRect) - stickOffsetX, aimRect->sizeDelta.y};
+  const Gs::Vector2 target{ClassicRules::StandX(PlatformOf(aimRect)), aimRect->sizeDelta.y};
   figureMoveTween.Kill();
   normalMoveTime = (target.x - hero->anchoredPosition.x) / moveSpeed;
   if (isRestart) {
@@ -385,28 +384,15 @@ void PlayView::CreateNextPlatformAndMoveIn(float nowPlatformPosX, bool isRestart
 
 Gs::Vector2 PlayView::CreateNextPlatformSize() const {
   const int score = playViewModel ? playViewModel->NowCompleteLevel() : 0;
-  if (score < kWidePlatformsBelowScore) return maxPlatformSize;
-  if (score < kHardBandFromScore) {
-    switch (Gs::Random::Range(1, 4)) {
-      case 1: return maxPlatformSize;
-      case 2: return middlePlatformSize;
-      default: return minPlatformSize;
-    }
-  }
-  // From 50 on, narrow platforms come up half the time.
-  const int k = Gs::Random::Range(1, 7);
-  if (k == 1) return maxPlatformSize;
-  if (k <= 3) return middlePlatformSize;
-  return minPlatformSize;
+  const int drawEnd = ClassicRules::PlatformWidthDrawEnd(score);
+  const int k = drawEnd ? Gs::Random::Range(1, drawEnd) : 0;
+  return {ClassicRules::PlatformWidthForDraw(score, k), static_cast<float>(playPlatformSizeY)};
 }
 
 float PlayView::CreateNextPlatformPos(float nextPlatformSizeX, float nowPlatformPosX) const {
-  const float cw = Width(GetNowPlatformRect());
-  const float lower = nowPlatformPosX + cw / 2 + nextPlatformSizeX / 2 + kMinGap;
-  // With the layer in play position its origin is 138 from the screen's left
-  // edge, so this keeps the new platform's right edge on screen.
-  const float upper = CanvasWidth() - nextPlatformSizeX / 2 - kPlayLayerLeftInset;
-  return Gs::Random::Range(lower, upper);
+  const ClassicRules::Range range =
+      ClassicRules::NextPlatformXRange(nowPlatformPosX, Width(GetNowPlatformRect()), nextPlatformSizeX, CanvasWidth());
+  return Gs::Random::Range(range.lower, range.upper);
 }
 
 Gs::Transform* PlayView::GetNowPlatformRect() const { return allPlatforms[static_cast<size_t>(nowStandPlatformIndex)].Get(); }
@@ -496,29 +482,24 @@ void PlayView::OnPointerUp(Gs::PointerEventData& /*eventData*/) {
 void PlayView::Update() {
   if (!InPlayState()) return;
   if (characterState == State::Grow) GrowStick();
-  if (characterState == State::Move) {
-    CheckUpsideDownAndCherry();
-    if (!alreadyInNextPlatform && Hero() &&
-        Hero()->anchoredPosition.x >= minDistance + Width(GetNowPlatformRect()) / 2 - kArrivalMargin) {
-      alreadyInNextPlatform = true;
-    }
-  }
+  if (characterState == State::Move) CheckWalk();
   if (shakeStart) ShakeCamera();
+}
+
+void PlayView::CheckWalk() {
+  CheckUpsideDownAndCherry();
+  if (!alreadyInNextPlatform && Hero() &&
+      Hero()->anchoredPosition.x >= ClassicRules::ArrivalX(minDistance, Width(GetNowPlatformRect()))) {
+    alreadyInNextPlatform = true;
+  }
 }
 
 void PlayView::GrowStick() {
   const float dt = Gs::Time::deltaTime();
   nowPressTime += dt;
-  float length;
-  if (playViewModel->NowCompleteLevel() < kHardBandFromScore) {
-    // The length follows the whole press time, so it does not depend on the frame rate.
-    length = nowPressTime * stickAddSpeed1 + baseLength;
-  } else {
-    length = std::max(StickLength(), baseLength);
-    const float speed = length < 300 ? stickAddSpeed2 : (length < 600 ? stickAddSpeed1 : stickAddSpeed3);
-    length += dt * speed;
-  }
-  if (Gs::Transform* stick = GetNowStick()) stick->sizeDelta = {static_cast<float>(stickSizeX), std::min(length, maxStickLength)};
+  const float length =
+      ClassicRules::GrownStickLength(playViewModel->NowCompleteLevel(), nowPressTime, StickLength(), dt, maxStickLength);
+  if (Gs::Transform* stick = GetNowStick()) stick->sizeDelta = {static_cast<float>(stickSizeX), length};
 }
 
 void PlayView::ShakeCamera() {
@@ -555,14 +536,14 @@ void PlayView::CheckUpsideDownAndCherry() {
   Gs::Transform* hero = Hero();
   if (!hero || !HeroUpsideDown()) return;
   const float hx = hero->anchoredPosition.x;
-  if (hx >= minDistance + Width(GetNowPlatformRect()) / 2 - kArrivalMargin) {
+  if (hx >= ClassicRules::ArrivalX(minDistance, Width(GetNowPlatformRect()))) {
     // Upside down into the next platform: the run ends, whatever the bridge.
     CharacterFallDownAni();
     return;
   }
   Gs::Image* cherry = cherryRect.Get();
   if (!cherry || !cherry->gameObject()->activeSelf() || playViewModel->TempCherry()) return;
-  if (hx < minGetCherryPosX - kCherryReach || hx > maxGetCherryPosX + kCherryReach) return;
+  if (!ClassicRules::InCherryReach(hx, minGetCherryPosX, maxGetCherryPosX)) return;
   playViewModel->PlayerGetTempCherry();
   cherryEatSeq.Kill();
   cherry->color = {1, 1, 1, 0};
@@ -589,15 +570,11 @@ void PlayView::PlayKickSound() const {
 // ---------------------------------------------------------------------------
 
 bool PlayView::SucStick() {
-  Gs::Transform* cur = GetNowPlatformRect();
-  Gs::Transform* next = GetNextPlatformRect();
-  const float curRight = RightEdge(cur);
-  const float length = StickLength();
-  minDistance = (X(next) - Width(next) / 2) - curRight;
-  // Edges included: a tip exactly on either edge of the next platform holds.
-  const bool success = minDistance <= length && length <= (X(next) + Width(next) / 2) - curRight;
-  perfectStick = success && (X(next) - perfectRadius) - curRight <= length && length <= (X(next) + perfectRadius) - curRight;
-  return success;
+  const ClassicRules::Landing landing =
+      ClassicRules::JudgeLanding(PlatformOf(GetNowPlatformRect()), PlatformOf(GetNextPlatformRect()), StickLength());
+  minDistance = landing.gap;
+  perfectStick = landing.perfect;
+  return landing.success;
 }
 
 void PlayView::MoveAfterKick() {
@@ -613,6 +590,12 @@ void PlayView::MoveAfterKick() {
     figureMoveTween->OnComplete([self] {
       PlayView* v = self.Get();
       if (!v) return;
+      // The per-frame checks run before the tweens move the hero, so one long
+      // frame can carry it from short of the platform to the walk's end
+      // unseen: check once more where it stands, and an upside-down hero
+      // falls here instead of arriving.
+      v->CheckWalk();
+      if (v->characterState != State::Move) return;
       if (Gs::FigureGraphic* figure = v->characterFigure.Get()) {
         figure->Initialize(true);
         Extension::ExtPlay(figure, kAnimIdle, true);
@@ -624,7 +607,7 @@ void PlayView::MoveAfterKick() {
     figureMoveTween.Kill();
     const float hx = hero->anchoredPosition.x;
     // To five units past the stick's tip, and into the void.
-    const float targetX = hx + std::min(StickLength(), CanvasWidth()) + failMoveOffsetX;
+    const float targetX = ClassicRules::MissedWalkEndX(hx, StickLength(), CanvasWidth());
     normalMoveTime = (targetX - hx) / moveSpeed;
     figureMoveTween = GameUIHelper::DOAnchorPos(hero, {targetX, hero->anchoredPosition.y}, normalMoveTime);
     figureMoveTween->SetEase(Gs::Ease::Linear)->OnComplete([self] {
@@ -761,14 +744,12 @@ void PlayView::CreateCherry(float nextPlatformPosX, float nextPlatformSizeX, flo
   const int r = Gs::Random::Range(1, 101);
   Gs::Image* cherry = cherryRect.Get();
   const float cw = cherry ? cherry->transform()->sizeDelta.x : 0;
-  const float curHalf = Width(GetNowPlatformRect()) / 2;
-  const float gap = (nextPlatformPosX - nextPlatformSizeX / 2) - (nowPlatformPosX + curHalf);
+  const ClassicRules::Platform current{nowPlatformPosX, Width(GetNowPlatformRect())};
+  const float gap = ClassicRules::Gap(current, {nextPlatformPosX, nextPlatformSizeX});
   minDistance = gap;
   const int score = playViewModel ? playViewModel->NowCompleteLevel() : 0;
-  if (!cherry || !(gap > cw + 100) || score < 1 || !GameGlobalModel::Instance()->GetCanCreateCherry()) return;
-  const float p = static_cast<float>(std::clamp(r, 5, 85));
-  const float offset = std::max(p / 100 * gap, cw / 2);
-  const float x = nowPlatformPosX + curHalf + offset;
+  if (!cherry || !ClassicRules::GapTakesCherry(gap, cw, score, GameGlobalModel::Instance()->GetCanCreateCherry())) return;
+  const float x = ClassicRules::CherryCentreX(r, gap, cw, current);
   Gs::Transform* t = cherry->transform();
   // It slides in with the new platform.
   t->anchoredPosition = {x + (platformWaitToMoveInPos.x - nextPlatformPosX), static_cast<float>(cherryPosY)};

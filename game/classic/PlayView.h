@@ -36,6 +36,7 @@
 #include "engine/math/Vector.h"
 #include "engine/template/TemplateView.h"
 #include "engine/tween/Tween.h"
+#include "game/classic/ClassicRules.h"
 #include "game/core/ListenerSet.h"
 #include "helper/audio/AudioHelper.h"
 #include "mvvm/views/UIView.h"
@@ -65,11 +66,11 @@ class PlayView : public Mvvm::UIView,
     Fall = 4,  // falling; the run is over
   };
 
-  // ---- the run's constants ----
-  static constexpr int minPlatformSizeX = 48;
-  static constexpr int middlePlatformSizeX = 146;
-  static constexpr int maxPlatformSizeX = 277;
-  static constexpr int playPlatformSizeY = 674;
+  // ---- the run's constants (the rules' numbers live in ClassicRules) ----
+  static constexpr int minPlatformSizeX = ClassicRules::kNarrowWidth;
+  static constexpr int middlePlatformSizeX = ClassicRules::kMiddleWidth;
+  static constexpr int maxPlatformSizeX = ClassicRules::kWideWidth;
+  static constexpr int playPlatformSizeY = ClassicRules::kPlatformHeight;
   static constexpr Gs::Vector2 minPlatformSize{minPlatformSizeX, playPlatformSizeY};
   static constexpr Gs::Vector2 middlePlatformSize{middlePlatformSizeX, playPlatformSizeY};
   static constexpr Gs::Vector2 maxPlatformSize{maxPlatformSizeX, playPlatformSizeY};
@@ -79,29 +80,29 @@ class PlayView : public Mvvm::UIView,
   static constexpr float platformMoveInAndOutTime = 0.2f;
   // The hero stands this far left of its platform's right edge; the stick's
   // foot is this far right of the hero, on the edge.
-  static constexpr int stickOffsetX = 33;
+  static constexpr int stickOffsetX = ClassicRules::kStandOffsetX;
   static constexpr float rotateTime = 0.3f;
   static constexpr Gs::Vector3 rotateVector{0, 0, -90};  // the stick as a bridge
-  static constexpr int failMoveOffsetX = 38;             // a failed walk ends 5 past the tip
+  static constexpr int failMoveOffsetX = ClassicRules::kMissWalkPastTip;           // a failed walk ends 5 past the tip
   static constexpr Gs::Vector3 fallVector{0, 0, -180};   // the stick hanging down after a miss
   static constexpr int aimMoveToforwardFgDistance = 1900;
   static constexpr int aimMoveCount = 40;  // attempts between two foreground wraps
-  static constexpr float baseLength = 50;  // a stick's starting length
+  static constexpr float baseLength = ClassicRules::kBaseLength;  // a stick's starting length
   static constexpr int stickSizeX = 10;
-  static constexpr float stickAddSpeed1 = 1000;  // from 300 to below 600, and below score 50 always
-  static constexpr float stickAddSpeed2 = 1200;  // below 300
-  static constexpr float stickAddSpeed3 = 1300;  // from 600 on
+  static constexpr float stickAddSpeed1 = ClassicRules::kGrowSpeed;       // from 300 to below 600, and below score 50 always
+  static constexpr float stickAddSpeed2 = ClassicRules::kGrowSpeedShort;  // below 300
+  static constexpr float stickAddSpeed3 = ClassicRules::kGrowSpeedLong;   // from 600 on
   static constexpr int shakeAimCount = 8;
   static constexpr float shakeDelta = 0.003f;  // of the screen
-  static constexpr int perfectRadius = 9;
+  static constexpr int perfectRadius = ClassicRules::kPerfectRadius;
   static constexpr int cherryPosY = 634;
   // Scores at which the next platform's sizes and the stick's growth change.
-  static constexpr int kWidePlatformsBelowScore = 2;
-  static constexpr int kHardBandFromScore = 50;
+  static constexpr int kWidePlatformsBelowScore = ClassicRules::kWidePlatformsBelowScore;
+  static constexpr int kHardBandFromScore = ClassicRules::kHardBandFromScore;
   // How close to the next platform's left edge the hero counts as arriving.
-  static constexpr float kArrivalMargin = 10;
+  static constexpr float kArrivalMargin = ClassicRules::kArrivalMargin;
   // How far outside the cherry's edges the hero still picks it up.
-  static constexpr float kCherryReach = 10;
+  static constexpr float kCherryReach = ClassicRules::kCherryReach;
 
   // ---- read-only view of a run, for the autoplay bot, tools and tests ----
   struct RunProbe {
@@ -203,6 +204,9 @@ class PlayView : public Mvvm::UIView,
   void RemoveListeners();
 
   void GrowStick();
+  // The per-frame checks of a walk: upside down into the platform, the
+  // cherry, and the arrival that ends turning over.
+  void CheckWalk();
   void CheckUpsideDownAndCherry();
   void ShakeCamera();
   void SwitchUpsideDown();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/math/Vector.h"
 #include "framework/core/MonoSingleton.h"
 
@@ -34,7 +35,7 @@ class GameGlobalModel : public VoGameFramework::Core::MonoSingleton<GameGlobalMo
   static constexpr int maxBgIndex = 9;
   static constexpr int OneRewardVideoAddCount = 20;
   // The reference canvas every layout is made for.
-  const Gs::Vector2 baseCanvasRect{1125, 2436};
+  const Gs::Vector2 baseCanvasRect{Gs::kReferenceScreenWidth, Gs::kReferenceScreenHeight};
 
   // Destroys the main canvas's direct child "LoadWindow", if any.
   void CloseLoadWindow();

@@ -7,7 +7,7 @@
 
 #include "engine/template/ComponentRegistry.h"
 #include "game/shell/BgView.h"
-#include "game/shell/CutModePlayView.h"
+#include "game/cut/CutTypes.h"
 #include "game/shell/GameRun.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/MainGameWindow.h"
@@ -43,5 +43,5 @@ void RegisterShellTypes() {
   RegisterPlain<BgView>("BgView");
   RegisterPlain<HomeView>("HomeView");
   RegisterPlain<MaskView>("MaskView");
-  RegisterPlain<CutModePlayView>("CutModePlayView");
+  RegisterCutTypes();
 }

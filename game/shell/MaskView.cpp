@@ -6,7 +6,7 @@
 #include "framework/messenger/Messenger.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
-#include "game/shell/CutModePlayView.h"
+#include "game/cut/CutModePlayView.h"
 #include "game/shell/ShellUI.h"
 #include "game/ui/GameUIHelper.h"
 

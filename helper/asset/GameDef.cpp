@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/log/Log.h"
 #include "framework/core/Extensions.h"
 
@@ -19,7 +20,7 @@ std::string FloatText(float v) {
 }
 }  // namespace
 
-void GameDef::Init() { SetResolution({1125, 2436}); }
+void GameDef::Init() { SetResolution({Gs::kReferenceScreenWidth, Gs::kReferenceScreenHeight}); }
 
 void GameDef::SetResolution(Gs::Vector2 sc) {
   Gs::Engine* engine = Gs::Engine::Current();

@@ -69,6 +69,38 @@ TEST_F(CSVTableTest, SplitLineFollowsTheFieldRules) {
   }
 }
 
+// The character after a closing quote is skipped whole, however many bytes
+// it takes in UTF-8: the line splits as it would with one ASCII character there.
+TEST_F(CSVTableTest, AWideCharacterAfterAClosingQuoteIsSkippedWhole) {
+  const char* wide[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};  // 2, 3 and 4 bytes
+  auto with = [](std::string text, const std::string& c) {
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, c);
+    return text;
+  };
+  const char* lines[] = {"\"a\"@", "\"a\"@,b", "k,\"a\"@", "\"a,b\"@,\"c\"@,d"};
+  for (const char* c : wide) {
+    for (const char* line : lines) {
+      SCOPED_TRACE(with(line, c));
+      EXPECT_EQ(CSVTable::SplitLine(with(line, c)), CSVTable::SplitLine(line));
+    }
+    // In the header and in rows: the table is read, with whole values.
+    SCOPED_TRACE(c);
+    auto table = CSVTable::CreateTable("T", with("ID,\"Text\"@\n1,\"hi\"@\n2,\"\xE4\xBD\xA0\"@\n", c));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->AtrributeKeys(), (Strings{"ID", "Text"}));
+    EXPECT_EQ((*table)["1"]->GetValue("Text"), "hi");
+    EXPECT_EQ((*table)["2"]->GetValue("Text"), "\xE4\xBD\xA0");
+    // A row no longer outgrows its header.
+    auto rows = CSVTable::CreateTable("T", with("ID,Text\n1,\"hi\"@\n2,b\n", c));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ((*rows)["1"]->GetValue("Text"), "hi");
+  }
+  // A character cut short ends where its continuation bytes end.
+  EXPECT_EQ(CSVTable::SplitLine("\"a\"\xE4\xB8,b"), (Strings{"a", "", "b"}));
+  EXPECT_EQ(CSVTable::SplitLine("\"a\"\xF0"), (Strings{"a"}));
+  EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(CSVTableTest, CreateTableNeedsThreeNonEmptyLines) {
   struct Case {
     const char* text;

@@ -111,6 +111,40 @@ TEST_F(MonoSingletonTest, DestroyedInstanceIsReplacedOnNextAccess) {
   }
 }
 
+// Within the frame of the destruction, before the engine has carried it out:
+// the dying instance is no longer the singleton, and an access makes a new one.
+TEST_F(MonoSingletonTest, AnInstanceBeingDestroyedIsSkippedInTheSameFrame) {
+  struct Case {
+    const char* name;
+    void (*destroy)();
+  };
+  const Case cases[] = {
+      {"DestroyInstance", [] { AlphaManager::DestroyInstance(); }},
+      {"DestroySelf", [] { AlphaManager::Instance()->DestroySelf(); }},
+      {"object destroyed", [] { Gs::Object::Destroy(AlphaManager::Instance()->gameObject()); }},
+      {"component destroyed", [] { Gs::Object::Destroy(AlphaManager::Instance()); }},
+      {"holder destroyed", [] { Gs::Object::Destroy(Gs::GameObject::Find("MonoSingleton")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Gs::Ref<AlphaManager> before = AlphaManager::Instance();
+    AlphaManager::inits = 0;
+    c.destroy();
+    EXPECT_FALSE(AlphaManager::HasInstance());
+    Gs::Ref<AlphaManager> after = AlphaManager::Instance();
+    EXPECT_NE(after.Get(), before.Get());
+    EXPECT_EQ(AlphaManager::inits, 1);
+    EXPECT_EQ(AlphaManager::Instance(), after.Get()) << "the new one stays the singleton";
+    engine.Step();
+    EXPECT_FALSE(before);
+    ASSERT_TRUE(after) << "kept past the end of the frame";
+    EXPECT_EQ(AlphaManager::Instance(), after.Get());
+    EXPECT_EQ(AlphaManager::inits, 1);
+    EXPECT_EQ(Gs::Object::FindObjectsOfType<AlphaManager>().size(), 1u);
+    EXPECT_EQ(CountNamed("MonoSingleton"), 1);
+  }
+}
+
 TEST(MonoSingletonEngineTest, FreshEngineMeansFreshSingleton) {
   {
     Gs::Engine first;

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/random/Random.h"
 #include "framework/bundle/SingleABLoader.h"
 #include "game/classic/FailView.h"
@@ -38,6 +39,7 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::StartGame(const std::function<void()>& seedStore) {
+  if (!firstStart) Gs::PlayerPrefs::SetInt("AlreadyShowGuide", 1);
   if (seedStore) seedStore();
   engine = std::make_unique<Gs::Engine>();
   Gs::Random::InitState(7);

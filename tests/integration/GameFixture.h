@@ -31,7 +31,8 @@ class GameFixture : public ::testing::Test {
   void TearDown() override;
 
   // Builds the game and steps until the home screen is up. `seedStore`
-  // writes entries into the fresh store before the game starts.
+  // writes entries into the fresh store before the game starts; unless
+  // `firstStart` is set, the classic tutorial counts as already seen.
   void StartGame(const std::function<void()>& seedStore = {});
   // Steps until `done` holds; false after `maxFrames`.
   bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000);
@@ -63,6 +64,7 @@ class GameFixture : public ::testing::Test {
   // Waits for the fail screen after a fall.
   void WaitForFailView();
 
+  bool firstStart = false;
   std::filesystem::path dataDir;
   std::unique_ptr<Gs::Engine> engine;
   std::unique_ptr<Gs::SdlApp> app;

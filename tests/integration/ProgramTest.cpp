@@ -68,11 +68,23 @@ TEST(ProgramTest, TwentyBotRunsAreRepeatableAndTheirBestIsStored) {
   EXPECT_EQ(first.out, second.out);
 
   const std::regex line(R"(run (\d+) classic score (\d+) best (\d+) cherries (\d+))");
+  const std::regex summaryLine(R"(summary runs (\d+) mean (\d+\.\d\d) best (\d+) perfect (\d+\.\d)% cherries (\d+\.\d\d) per run)");
   std::istringstream in(first.out);
   std::string text;
   int runs = 0, best = 0, bestSeen = 0;
+  std::string summary;
   while (std::getline(in, text)) {
     std::smatch m;
+    if (text.rfind("summary ", 0) == 0) {
+      EXPECT_TRUE(summary.empty()) << "one summary line";
+      summary = text;
+      ASSERT_TRUE(std::regex_match(text, m, summaryLine)) << text;
+      EXPECT_EQ(std::stoi(m[1]), 20);
+      EXPECT_EQ(std::stoi(m[3]), best);
+      EXPECT_LT(std::stod(m[4]), 90) << "a person's perfects";
+      continue;
+    }
+    EXPECT_TRUE(summary.empty()) << "the summary comes last";
     ASSERT_TRUE(std::regex_match(text, m, line)) << text;
     EXPECT_EQ(std::stoi(m[1]), ++runs);
     const int score = std::stoi(m[2]);
@@ -82,6 +94,7 @@ TEST(ProgramTest, TwentyBotRunsAreRepeatableAndTheirBestIsStored) {
   }
   EXPECT_EQ(runs, 20);
   EXPECT_GT(best, 0);
+  EXPECT_FALSE(summary.empty());
 
   const Result dump = RunGame("--dump-prefs --data-dir " + a.string());
   ASSERT_EQ(dump.status, 0);

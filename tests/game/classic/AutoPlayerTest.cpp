@@ -1,10 +1,13 @@
 // The autoplay bot on the built content: it plays only through the input
 // queue, so what it achieves is what a finger achieves. It starts a run
-// from the home screen's play button, scores (perfects most sticks), takes
-// cherries from under its bridges, misses when told to, takes the fail
-// screen's video and restarts.
+// from the home screen's play button, scores, takes cherries from under its
+// bridges, misses when told to, takes the fail screen's video and restarts.
+// Frame-exact (skill 1) it perfects nearly every stick; by default it plays
+// with a person's timing: runs end by its own errors, turns happen off the
+// platform, presses are at least 150 ms apart, and a seed repeats a session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +42,9 @@ struct Tally {
   int perfects = 0;  // crossings worth 2
   int crossings = 0;
   std::vector<int> endedScores;
+  // The finger as the run shows it: presses that start a stick and turns of the hero, in seconds of play.
+  std::vector<double> touches;
+  int turnsOverThePlatform = 0;  // turned upside down before leaving its own platform
 };
 
 class BotWorld {
@@ -50,9 +56,18 @@ class BotWorld {
   // Plays for `seconds` of game time, counting what the score does.
   void Play(double seconds) {
     const int frames = static_cast<int>(seconds * 60);
-    int last = w.Probe().score;
+    PlayView::RunProbe before = w.Probe();
+    int last = before.score;
     for (int i = 0; i < frames; ++i) {
       w.Step();
+      played += w.StepSeconds();
+      const PlayView::RunProbe now = w.Probe();
+      if (now.state == PlayView::PlayViewCharacterState::Grow && before.state != now.state) tally.touches.push_back(played);
+      if (now.state == PlayView::PlayViewCharacterState::Move && now.heroUpsideDown != before.heroUpsideDown) {
+        tally.touches.push_back(played);
+        if (now.heroUpsideDown && now.heroX < now.currentPlatformX + now.currentPlatformWidth / 2) ++tally.turnsOverThePlatform;
+      }
+      before = now;
       const int score = w.Probe().score;
       if (score > last) {
         ++tally.crossings;
@@ -62,13 +77,19 @@ class BotWorld {
       last = score;
     }
   }
+  double MinTouchGap() const {
+    double gap = 1e9;
+    for (size_t i = 1; i < tally.touches.size(); ++i) gap = std::min(gap, tally.touches[i] - tally.touches[i - 1]);
+    return gap;
+  }
   ClassicWorld w;
   AutoPlayer* bot = nullptr;
   Tally tally;
+  double played = 0;
 };
 
-TEST(AutoPlayer, ScoresPerfectsAndTakesCherries) {
-  BotWorld b({.missProbability = 0, .takeVideo = false, .seed = 1});
+TEST(AutoPlayer, FrameExactItScoresPerfectsAndTakesCherries) {
+  BotWorld b({.missProbability = 0, .takeVideo = false, .seed = 1, .skill = 1});
   b.w.model->ChangeMainWindowStateToPlay();
   b.Play(90);
   const AutoPlayerStats& s = b.bot->stats();
@@ -80,6 +101,41 @@ TEST(AutoPlayer, ScoresPerfectsAndTakesCherries) {
   EXPECT_GE(s.sticks, b.tally.crossings);
   EXPECT_GE(b.w.model->GetCherryCount(), 2) << "cherries taken from under the bridge";
   EXPECT_GE(s.flips, 2 * b.w.model->GetCherryCount());
+  EXPECT_EQ(s.crossings, b.tally.crossings);
+  EXPECT_EQ(s.perfects, b.tally.perfects);
+  EXPECT_EQ(s.cherries, b.w.model->GetCherryCount());
+}
+
+TEST(AutoPlayer, ByDefaultItPlaysWithAPersonsTiming) {
+  BotWorld b({.missProbability = std::nullopt, .takeVideo = false, .seed = 5});
+  b.w.model->ChangeMainWindowStateToPlay();
+  b.Play(150);
+  const AutoPlayerStats& s = b.bot->stats();
+  EXPECT_EQ(b.bot->missProbability(), 0);
+  EXPECT_EQ(s.aimedMisses, 0);
+  EXPECT_GE(b.tally.endedScores.size(), 2u) << "its own errors end its runs";
+  EXPECT_GE(b.tally.crossings, 30);
+  EXPECT_GT(b.tally.perfects, 0);
+  EXPECT_LT(b.tally.perfects, b.tally.crossings * 3 / 4) << "a person's release is off by tens of milliseconds";
+  EXPECT_GE(s.cherries, 1);
+  EXPECT_EQ(s.cherries, b.w.model->GetCherryCount());
+  EXPECT_GE(s.flips, 2);
+  EXPECT_EQ(b.tally.turnsOverThePlatform, 0);
+  EXPECT_GE(b.MinTouchGap(), 0.15 - 1e-6);
+}
+
+TEST(AutoPlayer, ASeedRepeatsAPersonsSession) {
+  auto play = [](uint64_t seed) {
+    BotWorld b({.missProbability = std::nullopt, .takeVideo = false, .seed = seed, .skill = 0.3});
+    b.w.model->ChangeMainWindowStateToPlay();
+    b.Play(45);
+    const AutoPlayerStats& s = b.bot->stats();
+    return std::vector<int>{s.sticks, s.flips, s.crossings, s.perfects, s.cherries, b.tally.bestScore,
+                            static_cast<int>(b.tally.endedScores.size())};
+  };
+  const std::vector<int> first = play(9);
+  EXPECT_EQ(play(9), first);
+  EXPECT_NE(play(10), first);
 }
 
 TEST(AutoPlayer, StartsFromTheHomeScreensPlayButton) {

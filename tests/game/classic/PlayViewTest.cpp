@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/messenger/Messenger.h"
+#include "game/classic/GuideView.h"
 #include "game/classic/PlayView.h"
 #include "game/classic/PlayViewModel.h"
 #include "game/core/MsgDef.h"
@@ -416,14 +417,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CherryWalk,
                                            CherryWalkCase{"ShortBridgeAfterThePickUp", 24, true, 0, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(PlayRun, TheFirstRunStartsEvenWithoutATutorialToShow) {
-  // The tutorial template is not part of the content yet: the run goes on without it.
+TEST(PlayRun, TheFirstRunOpensTheTutorialOverTheRun) {
   ClassicWorld w({.store = [](VoGameFrameworkHelper::UserFileData& store) {
     store.SetBoolForKey(SaveDataDef::AlreadyShowGuide, false, true);
   }});
   w.StartRun();
   EXPECT_TRUE(w.play->InPlayState());
-  EXPECT_EQ(w.popupRoot->childCount(), 0);
+  ASSERT_EQ(w.popupRoot->childCount(), 1);
+  GuideView* guide = Gs::Object::FindObjectOfType<GuideView>();
+  ASSERT_NE(guide, nullptr);
+  // The tutorial takes the presses meant for the run until it is closed.
+  w.Hold(10);
+  EXPECT_EQ(w.State(), State::Wait);
+  ASSERT_TRUE(w.StepUntil([&] { return guide->CanClose(); }, 600));
+  w.Tap(guide->PlayButton());
+  w.Step(2);
+  EXPECT_EQ(Gs::Object::FindObjectOfType<GuideView>(), nullptr);
   w.Hold(10);
   EXPECT_EQ(w.State(), State::Kick);
 }
@@ -453,6 +462,78 @@ TEST(PlayRun, AnOddRotationAtATapIsLoggedAndKept) {
   for (const std::string& e : w.log.Errors()) named = named || e.rfind("The rotation (", 0) == 0;
   EXPECT_TRUE(named);
 }
+
+// ---------------------------------------------------------------------------
+// One long frame at the end of a walk (under the 1/3 s cap) decides as many
+// short ones would: an upside-down hero falls into the platform and banks
+// nothing, an upright one arrives and can no longer turn over.
+// ---------------------------------------------------------------------------
+
+struct LongFrameCase {
+  const char* name;
+  float nextWidth;
+  bool upsideDown;
+};
+void PrintTo(const LongFrameCase& c, std::ostream* os) { *os << c.name; }
+
+class LongLastFrame : public ::testing::TestWithParam<LongFrameCase> {};
+
+TEST_P(LongLastFrame, GivesTheOutcomeOfShortFrames) {
+  const LongFrameCase& c = GetParam();
+  ClassicWorld w;
+  auto& clock = dynamic_cast<Gs::FixedStepClock&>(w.engine->clock());
+  w.StartRun();
+  w.play->ViewModel()->SetNowCompleteLevel(1);
+  w.Hold(30);
+  ASSERT_EQ(w.State(), State::Kick);
+  // The next platform centred on the tip, with a cherry in the gap.
+  const float nextX = kCurRight + w.Probe().stickLength;
+  w.PlaceNext(nextX, c.nextWidth);
+  w.play->CreateCherry(nextX, c.nextWidth, 0);
+  ASSERT_TRUE(w.Probe().cherryShown);
+  ASSERT_TRUE(w.StepUntil([&] { return w.State() == State::Move; }));
+  if (c.upsideDown) {
+    w.TapPlayArea();
+    ASSERT_TRUE(w.Probe().heroUpsideDown);
+  }
+  // Up to the last short frame before the zone 10 units ahead of the platform.
+  const float zone = nextX - c.nextWidth / 2 - 10;
+  ASSERT_TRUE(w.StepUntil([&] { return w.Probe().heroX >= zone - 9; }));
+  ASSERT_LT(w.Probe().heroX, zone);
+  ASSERT_EQ(w.State(), State::Move);
+  EXPECT_EQ(w.Probe().cherryPending, c.upsideDown);
+
+  Gs::Transform* reached = w.NextPlatform();
+  clock.SetStep(1.0 / 3);
+  w.Step();
+  clock.SetStep(1.0 / 60);
+  // During the scroll onto the platform (at once after a frame that ended the walk) it is too late to turn over.
+  ASSERT_TRUE(w.StepUntil([&] { return w.CurrentPlatform() == reached || w.State() != State::Move; }));
+  if (w.State() == State::Move) {
+    w.TapPlayArea();
+    EXPECT_EQ(w.Probe().heroUpright, !c.upsideDown);
+  }
+  ASSERT_TRUE(Settle(w));
+  if (c.upsideDown) {
+    EXPECT_EQ(w.State(), State::Fall);
+    EXPECT_EQ(w.Probe().score, 1);
+  } else {
+    EXPECT_EQ(w.State(), State::Wait);
+    EXPECT_TRUE(w.Probe().heroUpright);
+    EXPECT_EQ(w.Probe().score, 3) << "1 + 1 + the perfect bonus";
+  }
+  EXPECT_EQ(w.model->GetCherryCount(), 0);
+  EXPECT_EQ(VoGameFrameworkHelper::UserFileData::Instance()->GetIntForKey(SaveDataDef::CherryCount, -1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongLastFrame,
+                         ::testing::Values(LongFrameCase{"UpsideDownOntoNarrow", 48, true},
+                                           LongFrameCase{"UpsideDownOntoMiddle", 146, true},
+                                           LongFrameCase{"UpsideDownOntoWide", 277, true},
+                                           LongFrameCase{"UprightOntoNarrow", 48, false},
+                                           LongFrameCase{"UprightOntoMiddle", 146, false},
+                                           LongFrameCase{"UprightOntoWide", 277, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------------------
 // The foreground drifts 47 units per attempt and wraps every 40.

@@ -24,10 +24,12 @@
 #include "engine/ui/Text.h"
 #include "engine/figure/FigureGraphic.h"
 #include "game/core/SaveDataDef.h"
+#include "game/cut/CutModePlayView.h"
 #include "game/shell/BgView.h"
-#include "game/shell/CutModePlayView.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/MaskView.h"
+#include "game/shell/ShellUI.h"
+#include "game/shop/ShopTypes.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/audio/AudioHelper.h"
 #include "helper/migration/AesClass.h"
@@ -356,15 +358,19 @@ TEST_F(HomeScreenDeletion, ALegacyFileThatCannotBeRemovedIsMarkedAsTakenOver) {
   EXPECT_EQ(Model()->GetCherryCount(), 0);
 }
 
-TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
+TEST_F(HomeScreen, TheShopsAndTheTutorialMenuOpenWhatTheyName) {
   StartGame();
+  RegisterClassicTypes();
+  RegisterShopTypes();
   HomeView* home = Home();
   Gs::Transform* popups = Model()->GetPopupUIRoot();
-  Tap(home->cherryShopBtn.Get());
-  Tap(home->heroShopBtn.Get());
-  EXPECT_EQ(popups->childCount(), 0);
-  EXPECT_EQ(WarningsAbout("CherryShopView"), 1);
-  EXPECT_EQ(WarningsAbout("HeroShopView"), 1);
+  for (const char* shop : {"CherryShopView", "HeroShopView"}) {
+    Tap(std::string(shop) == "CherryShopView" ? home->cherryShopBtn.Get() : home->heroShopBtn.Get());
+    ASSERT_EQ(popups->childCount(), 1) << shop;
+    EXPECT_EQ(popups->GetChild(0)->gameObject()->name, shop);
+    Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+    engine->StepFrames(1);
+  }
 
   // The tutorial menu opens and closes with its button, its buttons growing out of (-50, 0).
   Gs::GameObject* menu = home->subGuideView.Get();
@@ -396,21 +402,31 @@ TEST_F(HomeScreen, ShopsAndTutorialsThatDoNotExistYetOpenNothing) {
   struct Case {
     Gs::GameObject* button;
     const char* popup;
+    bool exists;
   };
-  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView"}, Case{home->realSlashGuideBtn.Get(), "SlashGuideView"}}) {
+  for (const Case& c : {Case{home->realStickGuideBtn.Get(), "GuideView", true},
+                        Case{home->realSlashGuideBtn.Get(), "SlashGuideView", true}}) {
     Tap(home->guideBtn.Get());
     engine->StepFrames(15);
     Tap(c.button);
     EXPECT_FALSE(menu->activeSelf()) << c.popup;
     engine->StepFrames(15);
     expectButtons({-50, 0}, 0, c.popup);
-    EXPECT_EQ(WarningsAbout(c.popup), 1);
+    EXPECT_EQ(WarningsAbout(c.popup), c.exists ? 0 : 1);
+    ASSERT_EQ(popups->childCount(), c.exists ? 1 : 0) << c.popup;
+    if (c.exists) {
+      EXPECT_EQ(popups->GetChild(0)->gameObject()->name, c.popup);
+      Gs::Object::Destroy(popups->GetChild(0)->gameObject());
+      engine->StepFrames(1);
+    }
   }
   EXPECT_EQ(popups->childCount(), 0);
 }
 
 TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   StartGame();
+  // The cut tutorial would open over the run: this is about the mask.
+  UserFileData::Instance()->SetBoolForKey(SaveDataDef::AlreadyShowCutGuide, true);
   HomeView* home = Home();
   Gs::GameObject* play = home->playBtn.Get();
   Tap(home->slashBtn.Get());
@@ -436,8 +452,7 @@ TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   ASSERT_NE(cutMode, nullptr);
   EXPECT_EQ(cutMode->transform()->parent(), Model()->GetPopupUIRoot());
   EXPECT_LT(cutMode->transform()->GetSiblingIndex(), mask->transform()->GetSiblingIndex());
-  EXPECT_EQ(HitAt(cutMode->btnHome.Get()), maskImage);
-  EXPECT_FALSE(cutMode->tipsText->text.empty()) << "the localized tip";
+  EXPECT_EQ(HitAt(play), maskImage);
 
   // It lives one second and a frame.
   while (maskRef && frames < 58) {
@@ -448,10 +463,10 @@ TEST_F(HomeScreen, CutModeGoesThroughAMaskThatTakesEveryTap) {
   engine->StepFrames(63 - frames);
   EXPECT_FALSE(maskRef) << "still there after 63 frames";
 
-  // Now the cut-mode view takes the taps; its home button goes back.
+  // Now the cut-mode run takes the taps; going home from it destroys it.
   Gs::Ref<CutModePlayView> cutRef(cutMode);
-  ASSERT_EQ(HitAt(cutMode->btnHome.Get()), cutMode->btnHome.Get());
-  Tap(cutMode->btnHome.Get());
+  EXPECT_TRUE(HitAt(play)->transform()->IsChildOf(cutMode->transform()) || HitAt(play) == cutMode->gameObject());
+  Model()->ChangeMainWindowStateToHomeFromCut();
   EXPECT_EQ(Model()->GetNowMainWindowState(), GameGlobalModel::WindowState::MainHome);
   engine->Step();
   EXPECT_FALSE(cutRef);

@@ -14,6 +14,7 @@
 //   atlas_<Atlas>.png   every sprite of every atlas, at native size or fitted
 //   backgrounds.png     the nine themes: BgView as its view shows theme n, the foreground strip
 //   home.png            the start-up tree (windows, background, home, curve root) in four states
+//   popups.png          the hero shop with its 26 items, the cherry shop and the classic tutorial over the home screen
 //   heroes.png          the 26 heroes, idle and in stride, drawn by FigureGraphic with their skins
 //   animations.png      frames of every figure animation, the hand bone marked
 //   curves.png          the curves of CurveRoot, plotted
@@ -35,6 +36,7 @@
 #include "engine/bundle/BundlePaths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ReferenceScreen.h"
 #include "engine/figure/AnimationState.h"
 #include "engine/figure/BoneFollower.h"
 #include "engine/figure/FigureData.h"
@@ -51,6 +53,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Text.h"
 #include "game/ui/CurveMono.h"
 #include "game/ui/GameUIComponentTypes.h"
 #include "helper/asset/AssetManager.h"
@@ -65,7 +68,7 @@ using namespace Gs;
 using VoGameFrameworkHelper::AssetManager;
 
 constexpr int kWindow = 2560;                  // the square window every sheet is drawn in
-constexpr float kRefW = 1125, kRefH = 2436;    // the game's reference canvas
+constexpr float kRefW = kReferenceScreenWidth, kRefH = kReferenceScreenHeight;  // the game's reference canvas
 const Color kSheetBg = Color::FromBytes(32, 33, 39);
 const Color kCellBg = Color::FromBytes(58, 61, 70);
 const Color kInk = Color::FromBytes(230, 232, 238);
@@ -143,6 +146,7 @@ class Viewer {
   bool AtlasSheets();
   bool BackgroundSheet();
   bool HomeSheet();
+  bool PopupSheet();
   bool HeroSheet();
   bool AnimationSheet();
   bool CurveSheet();
@@ -460,6 +464,69 @@ bool Viewer::HomeSheet() {
   return Write(s, "home.png");
 }
 
+// The popups as their views lay them out: the first four rows of the hero
+// list (two owned heroes, the rest priced), the cherry shop, and the
+// tutorial's platforms, stick, cherry and hero as its first stage places them.
+bool Viewer::PopupSheet() {
+  const float k = 0.5f, cellW = kRefW * k, cellH = kRefH * k, gap = 36;
+  const char* titles[] = {"HeroShopView, its first 8 ShopItem", "CherryShopView", "GuideView, first stage"};
+  Sheet s = Begin("Popups over the home screen, as their views place their parts", 3 * cellW + 2 * gap + 48, cellH + 150);
+  for (int i = 0; i < 3; ++i) {
+    const float x = 24 + static_cast<float>(i) * (cellW + gap), y = 90;
+    Transform* screen = Screen(s.t(), x, y, k);
+    GameObject* bg = Instance("BgView", screen);
+    GameObject* home = Instance("HomeView", screen);
+    if (!bg || !home) return false;
+    ShowTheme(bg, 2 + 3 * i);
+    Label(s.t(), titles[i], x, y + cellH + 10, cellW, 34, 24, kInk, "UpperCenter");
+    if (i == 0) {
+      GameObject* shop = Instance("HeroShopView", screen);
+      if (!shop) return false;
+      Transform* content = shop->transform()->Find("NeedHide/Scroll/Content");
+      const std::shared_ptr<SpriteAtlas> atlas = AssetManager::Instance()->LoadObject<SpriteAtlas>(
+          "spriteatlas", "spriteatlas", "GameMainAtlas", false, ".spriteatlas");
+      if (!atlas) return false;
+      const int order[] = {1, 2, 3, 4, 5, 13, 6, 19};
+      const int price[] = {0, 25, 75, 150, 250, 300, 400, 400};
+      for (int n = 0; n < 8; ++n) {
+        GameObject* item = Instance("ShopItem", content);
+        if (!item) return false;
+        item->transform()->anchoredPosition = {n % 2 == 0 ? -245.0f : 245.0f, -490.0f * static_cast<float>(n / 2)};
+        const bool owned = order[n] == 1 || order[n] == 3;
+        item->transform()->Find("HeroIcon")->gameObject()->SetActive(owned);
+        item->transform()->Find("CherryIcon")->gameObject()->SetActive(!owned);
+        item->transform()->Find("PriceText")->gameObject()->SetActive(!owned);
+        item->transform()->Find("PriceText")->gameObject()->GetComponent<Text>()->text = std::to_string(price[n]);
+        if (owned) {
+          auto* icon = item->transform()->Find("HeroIcon")->gameObject()->GetComponent<Image>();
+          icon->sprite = atlas->GetSprite("juese_" + std::to_string(order[n]));
+          item->GetComponent<Image>()->sprite = atlas->GetSprite("jiagediban-1");
+        }
+      }
+    } else if (i == 1) {
+      if (!Instance("CherryShopView", screen)) return false;
+    } else {
+      GameObject* guide = Instance("GuideView", screen);
+      if (!guide) return false;
+      Transform* play = guide->transform()->Find("PlayMove");
+      const float platformX[] = {-300, 300, 900};
+      for (int p = 0; p < 3; ++p) {
+        play->Find("Platform" + std::to_string(p + 1))->anchoredPosition = {platformX[p], 0};
+      }
+      play->Find("Platform2/RedArea")->gameObject()->SetActive(true);
+      play->Find("Hero")->anchoredPosition = {-200, 674};
+      Transform* stick = play->Find("Stick1");
+      stick->anchoredPosition = {-162, 674};
+      stick->sizeDelta = {10, 300};
+      Transform* cherry = play->Find("Cherry");
+      cherry->gameObject()->SetActive(true);
+      cherry->anchoredPosition = {0, 674 - cherry->sizeDelta.y};
+      guide->transform()->Find("ClickHand")->gameObject()->SetActive(true);
+    }
+  }
+  return Write(s, "popups.png");
+}
+
 bool Viewer::HeroSheet() {
   const int columns = 6;
   const float cellW = 380, cellH = 380, gap = 12;
@@ -627,6 +694,7 @@ int main(int argc, char** argv) {
   ok = viewer.AtlasSheets() && ok;
   ok = viewer.BackgroundSheet() && ok;
   ok = viewer.HomeSheet() && ok;
+  ok = viewer.PopupSheet() && ok;
   ok = viewer.HeroSheet() && ok;
   ok = viewer.AnimationSheet() && ok;
   ok = viewer.CurveSheet() && ok;

@@ -1,0 +1,45 @@
+// CutMotion: the small scene helpers the cut run and its tutorial share:
+// turning a node about z by an exact amount, showing a node, playing a
+// particle effect with its children, finding a named child, easing by a
+// curve of the curve root. Main thread only; every function accepts none.
+#pragma once
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+
+class MyBezier;
+
+namespace Gs {
+class Transform;
+}
+
+namespace CutMotion {
+
+// The node's z rotation in degrees, in [0, 360).
+float ZDegrees(const Gs::Transform* t);
+void SetZ(Gs::Transform* t, float degrees);
+// Turns the node about z from where it is when the tween starts to `degrees`
+// over `duration`, the shorter way round; a half turn always goes clockwise,
+// so a swing from 60 to -120 degrees sweeps forward, never back over the
+// hero's head. The tween's target is the node.
+Gs::Tween RotateZTo(Gs::Transform* t, float degrees, float duration);
+void SetActive(Gs::Transform* node, bool active);
+// Activates the node and plays its particle system with its children's.
+void PlayParticles(Gs::Transform* node);
+Gs::Transform* Child(Gs::Transform* parent, const char* name);
+// Eases the tween by the named curve of the curve root; keeps its ease without one.
+void EaseByCurve(const Gs::Tween& tween, const char* curveName);
+// The endless bob of cherries and watermelons: anchored y to 10 over 6 s by the curve "loop".
+void Bob(Gs::Transform* node);
+// A one-shot sound of the game's clips.
+void PlaySound(const char* name, const char* suffix);
+// A uniform integer in [min, max) from the engine's random, the draws the rules ask for.
+int DrawInt(int min, int max);
+// The body of every jump: for k = 1 .. points - 1, tweens the node to curve
+// point k and turns it to rotateSpeed * stepTime * k degrees, each over
+// stepTime, then waits stepTime. Yield it from the view's own routine, so it
+// stops with the view; a node that is gone ends it.
+Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, float rotateSpeed, float stepTime,
+                        int points);
+
+}  // namespace CutMotion
