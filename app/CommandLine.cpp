@@ -31,7 +31,7 @@ bool ParseProbability(const std::string& text, double& out) {
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] "
          "[--screenshot-dir DIR --screenshot-every N] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
-         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--update-from URL]";
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--frame-stats] [--update-from URL]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -44,6 +44,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       {"--help", [&] { o.help = true; }},           {"-h", [&] { o.help = true; }},
       {"--reports", [&] { o.reports = true; }},
       {"--bot-shop", [&] { o.botShop = true; }},
+      {"--frame-stats", [&] { o.frameStats = true; }},
   };
   const std::map<std::string, Setter> valued = {
       {"--frames", [&](const std::string& v) { int64_t n; return ParseInteger(v, n) && n >= 0 && (o.frames = n, true); }},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "app/GameSession.h"
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
   auto* driver = driverObject->AddComponent<ProgramDriver>();
   const char* exitAtHome = std::getenv("GAPSTRIDE_EXIT_AT_HOME");
   driver->Configure(&app, {o.frames, o.screenshotDir, o.screenshotEvery, exitAtHome && *exitAtHome == '1'});
+  // Made before the session, so its clock reading opens every frame.
+  FrameStats* frameStats = o.frameStats ? driverObject->AddComponent<FrameStats>() : nullptr;
 
   SessionOptions sessionOptions;
   sessionOptions.sceneFile = (exeDir / "scenes" / "GameScene.json").string();
@@ -153,5 +156,6 @@ int main(int argc, char** argv) {
   } else {
     app.Run();
   }
+  if (frameStats) PrintFrameStats(Summarize(frameStats->samples()), std::cout);
   return 0;
 }

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <climits>
 #include <optional>
+#include <system_error>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -215,6 +218,41 @@ DecodeResult DecodeOgg(std::span<const uint8_t> in) {
   return {std::move(out), {}};
 }
 
+// What an Ogg stream's headers say, without decoding a sample.
+struct OggHeader {
+  int channels = 0;
+  int frequency = 0;
+  int64_t frames = 0;  // 0 when the stream does not say
+  std::string error;
+};
+
+OggHeader ProbeOgg(std::span<const uint8_t> in) {
+  MemoryReader reader{in};
+  ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  VorbisFile vf;
+  OggHeader h;
+  if (ov_open_callbacks(&reader, &vf.file, nullptr, 0, callbacks) != 0) {
+    h.error = "not a readable Ogg Vorbis stream";
+    return h;
+  }
+  vf.open = true;
+  vorbis_info* info = ov_info(&vf.file, -1);
+  if (!info) {
+    h.error = "no stream information";
+  } else if (info->channels < 1 || info->channels > kMaxChannels) {
+    h.error = "unsupported channel count " + std::to_string(info->channels);
+  } else if (info->rate < 1 || info->rate > kMaxFrequency) {
+    h.error = "unsupported sample rate " + std::to_string(info->rate);
+  } else {
+    h.channels = info->channels;
+    h.frequency = static_cast<int>(info->rate);
+    // Chained streams may change format part-way; only a plain one is taken on trust.
+    const ogg_int64_t total = ov_streams(&vf.file) == 1 ? ov_pcm_total(&vf.file, -1) : 0;
+    h.frames = total > 0 && total <= INT32_MAX ? static_cast<int64_t>(total) : 0;
+  }
+  return h;
+}
+
 DecodeResult Decode(std::span<const uint8_t> bytes) {
   if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
       std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
@@ -234,9 +272,48 @@ void LogDecodeFailure(const std::string& name, const std::string& why) {
 // ---- [SECTION] AudioClip ----
 
 AudioClip::AudioClip(std::string clipName, int channelCount_, int sampleRate_, std::vector<int16_t> pcm)
-    : name(std::move(clipName)), channelCount(channelCount_), sampleRate(sampleRate_), pcmData(std::move(pcm)) {
-  frameCount = static_cast<int>(pcmData.size() / static_cast<size_t>(channelCount));
+    : name(std::move(clipName)),
+      channelCount(channelCount_),
+      sampleRate(sampleRate_),
+      pcmData(std::make_shared<const std::vector<int16_t>>(std::move(pcm))) {
+  frameCount = static_cast<int>(pcmData->size() / static_cast<size_t>(channelCount));
   lengthSeconds = static_cast<double>(frameCount) / sampleRate;
+}
+
+AudioClip::AudioClip(std::string clipName, int channelCount_, int sampleRate_, int frames,
+                     std::future<DecodedSamples> samples)
+    : name(std::move(clipName)),
+      channelCount(channelCount_),
+      sampleRate(sampleRate_),
+      frameCount(frames),
+      lengthSeconds(static_cast<double>(frames) / sampleRate_),
+      decoding(std::move(samples)) {}
+
+// A decode still running is waited for (the future's own destructor does it).
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::ready() const {
+  if (decoding.valid()) {
+    if (decoding.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    TakeDecoded();
+  }
+  return true;
+}
+
+const std::shared_ptr<const std::vector<int16_t>>& AudioClip::sharedData() const {
+  if (decoding.valid()) TakeDecoded();
+  return pcmData;
+}
+
+void AudioClip::TakeDecoded() const {
+  DecodedSamples decoded = decoding.get();
+  if (!decoded.error.empty()) {
+    LogDecodeFailure(name, decoded.error);
+    decoded.pcm.clear();
+  }
+  // The length was promised from the headers: the samples keep to it.
+  decoded.pcm.resize(static_cast<size_t>(frameCount) * static_cast<size_t>(channelCount));
+  pcmData = std::make_shared<const std::vector<int16_t>>(std::move(decoded.pcm));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(const std::string& name, std::span<const uint8_t> bytes) {
@@ -250,6 +327,28 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(const std::string& name, st
     return nullptr;
   }
   return std::make_shared<AudioClip>(name, result.clip->channels, result.clip->frequency, std::move(result.clip->pcm));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadInBackground(const std::string& name, std::span<const uint8_t> bytes) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) return LoadFromMemory(name, bytes);
+  OggHeader header = ProbeOgg(bytes);
+  if (!header.error.empty()) {
+    LogDecodeFailure(name, header.error);
+    return nullptr;
+  }
+  if (header.frames <= 0) return LoadFromMemory(name, bytes);
+  std::future<DecodedSamples> samples;
+  try {
+    samples = std::async(std::launch::async, [copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+      DecodeResult result = DecodeOgg(copy);
+      if (!result.clip) return DecodedSamples{{}, std::move(result.error)};
+      return DecodedSamples{std::move(result.clip->pcm), {}};
+    });
+  } catch (const std::system_error&) {
+    return LoadFromMemory(name, bytes);  // no thread to be had: decode here
+  }
+  return std::make_shared<AudioClip>(name, header.channels, header.frequency, static_cast<int>(header.frames),
+                                     std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int channels, int frequency,

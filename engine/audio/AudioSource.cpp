@@ -93,6 +93,12 @@ void AudioSource::StartVoice() {
   AudioSystem& audio = Audio();
   voiceGeneration = audio.deviceGeneration();
   if (AudioDevice* d = audio.device(); d && clipPtr) {
+    // A clip still decoding sounds once its samples are in (see Update),
+    // from wherever the source's time has got to by then.
+    if (!clipPtr->ready()) {
+      awaitingSamples = true;
+      return;
+    }
     voice = d->StartVoice(*clipPtr, loopFlag, Gain(), position, paused);
   }
 }
@@ -100,6 +106,7 @@ void AudioSource::StartVoice() {
 void AudioSource::StopVoice() {
   if (AudioDevice* d = VoiceDevice()) d->StopVoice(voice);
   voice = -1;
+  awaitingSamples = false;
 }
 
 // ---- hooks ----
@@ -132,6 +139,8 @@ void AudioSource::Update() {
   // ended (it was started part-way, or the loop flag was turned on) starts over.
   if (voiceGeneration != audio.deviceGeneration()) {
     StartVoice();
+  } else if (awaitingSamples) {
+    if (clipPtr->ready()) StartVoice();
   } else if (loopFlag && voice >= 0 && !audio.device()->IsVoiceActive(voice)) {
     StartVoice();
   }

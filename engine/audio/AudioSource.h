@@ -12,6 +12,9 @@
 // - A disabled or deactivated source stops; with playOnAwake and a clip it
 //   starts again when enabled.
 // - While the listener is paused nothing advances, and isPlaying is unchanged.
+// - A clip still decoding in the background (AudioClip::LoadInBackground)
+//   plays by these rules from the start; the device hears it once its
+//   samples are in, from the source's time at that frame.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -69,6 +72,7 @@ class AudioSource : public Component {
   double position = 0;
   int64_t startFrame = -1;  // the frame of Play: the clip starts sounding after it
   int64_t voice = -1;
+  bool awaitingSamples = false;  // started while its clip was still decoding
   uint64_t voiceGeneration = 0;  // device generation the voice (or its failed start) belongs to
 };
 

@@ -13,6 +13,7 @@
 #include "engine/bundle/AssetDecoders.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLoader.h"
+#include "engine/render/TextureUploadQueue.h"
 
 namespace Gs {
 
@@ -63,9 +64,13 @@ std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
   }
   std::shared_ptr<Texture2D> page = TextureLoader::LoadFromMemory(file.name, file.bytes);
   if (!page) return nullptr;
-  std::lock_guard lock(cache.mutex);
-  std::erase_if(cache.pages, [](const auto& entry) { return entry.second.expired(); });
-  cache.pages[key] = page;
+  {
+    std::lock_guard lock(cache.mutex);
+    std::erase_if(cache.pages, [](const auto& entry) { return entry.second.expired(); });
+    cache.pages[key] = page;
+  }
+  // A page is drawn soon after it is decoded: the renderer may upload it ahead.
+  TextureUploadQueue::Add(page);
   return page;
 }
 

@@ -20,10 +20,13 @@ namespace {
 bool deviceOpen = false;
 uint64_t nextSerial = 1;
 
-// A clip's samples in the device's format. The chunk points into `bytes`,
-// which never change once made; channels hold this while they play it.
+// A clip's samples in the device's format. The chunk points into the
+// clip's own samples when the device takes them as they are, else into a
+// converted copy; neither changes once made, and channels hold this while
+// they play it.
 struct ClipSamples final : AudioClipDeviceData {
   uint64_t deviceSerial = 0;
+  std::shared_ptr<const std::vector<int16_t>> shared;
   std::vector<Uint8> bytes;
   Mix_Chunk chunk{};
 };
@@ -91,6 +94,8 @@ struct SdlAudio::State {
         existing && existing->deviceSerial == serial) {
       return existing;
     }
+    // A clip still decoding stays silent until its samples are in.
+    if (!clip.ready()) return nullptr;
     auto samples = std::make_shared<ClipSamples>();
     samples->deviceSerial = serial;
     const std::vector<int16_t>& pcm = clip.data();
@@ -106,9 +111,13 @@ struct SdlAudio::State {
       Debug::LogError("SdlAudio: clip \"" + clip.name + "\" cannot be converted for the device: " + SDL_GetError());
       return nullptr;
     }
+    Uint8* base = nullptr;
+    size_t have = 0;
     if (need == 0 || srcBytes == 0) {
-      samples->bytes.resize(srcBytes);
-      if (srcBytes) std::memcpy(samples->bytes.data(), pcm.data(), srcBytes);
+      // A track of several megabytes is played where it lies, not copied.
+      samples->shared = clip.sharedData();
+      base = reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples->shared->data()));
+      have = srcBytes;
     } else {
       samples->bytes.resize(srcBytes * static_cast<size_t>(cvt.len_mult));
       std::memcpy(samples->bytes.data(), pcm.data(), srcBytes);
@@ -119,9 +128,11 @@ struct SdlAudio::State {
         return nullptr;
       }
       samples->bytes.resize(static_cast<size_t>(cvt.len_cvt));
+      base = samples->bytes.data();
+      have = samples->bytes.size();
     }
-    size_t whole = samples->bytes.size() - samples->bytes.size() % static_cast<size_t>(frameBytes);
-    samples->chunk = Mix_Chunk{0, samples->bytes.data(), static_cast<Uint32>(whole), MIX_MAX_VOLUME};
+    size_t whole = have - have % static_cast<size_t>(frameBytes);
+    samples->chunk = Mix_Chunk{0, base, static_cast<Uint32>(whole), MIX_MAX_VOLUME};
     clip.deviceData = samples;
     return samples;
   }
@@ -190,7 +201,7 @@ int64_t SdlAudio::StartVoice(const AudioClip& clip, bool loop, float gain, doubl
   Mix_Chunk* chunk = &samples->chunk;
   if (offset > 0) {
     ch.tail =
-        std::make_unique<Mix_Chunk>(Mix_Chunk{0, samples->bytes.data() + offset, length - offset, MIX_MAX_VOLUME});
+        std::make_unique<Mix_Chunk>(Mix_Chunk{0, samples->chunk.abuf + offset, length - offset, MIX_MAX_VOLUME});
     chunk = ch.tail.get();
     loop = false;  // the source starts the full loop when the rest has played
   }

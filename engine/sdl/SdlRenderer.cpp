@@ -8,6 +8,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureUploadQueue.h"
+#include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
 
 namespace Gs {
@@ -29,6 +31,12 @@ struct SdlRenderer::TextureEntry {
   uint64_t owner = 0;
   SDL_Texture* normal = nullptr;
   SDL_Texture* grey = nullptr;
+  int rowsUploaded = 0;     // of `normal`, from the top; its height once whole
+  bool opaqueRows = true;   // every texel uploaded so far has alpha 255
+  bool opaque = false;      // every texel's alpha is 255 (known once whole)
+  bool greyUploaded = false;
+  // Source rectangles found opaque (or not) while the pixels were at hand.
+  std::vector<std::pair<SDL_Rect, bool>> rectOpacity;
   void Release() {
     if (normal) SDL_DestroyTexture(normal);
     if (grey) SDL_DestroyTexture(grey);
@@ -53,7 +61,7 @@ SdlRenderer::~SdlRenderer() {
   }
 }
 
-SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
+SdlRenderer::TextureEntry& SdlRenderer::EntryFor(Texture2D& texture) {
   auto* entry = static_cast<TextureEntry*>(texture.backendHandle.get());
   if (!entry || entry->magic != kEntryMagic || entry->owner != serial) {
     auto fresh = std::make_shared<TextureEntry>();
@@ -65,7 +73,12 @@ SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
       std::erase_if(made, [](const std::weak_ptr<TextureEntry>& w) { return w.expired(); });
     }
   }
-  SDL_Texture*& slot = grey ? entry->grey : entry->normal;
+  return *entry;
+}
+
+SDL_Texture* SdlRenderer::CreateSlot(Texture2D& texture, bool grey) {
+  TextureEntry& entry = EntryFor(texture);
+  SDL_Texture*& slot = grey ? entry.grey : entry.normal;
   if (slot) return slot;
   if (texture.width <= 0 || texture.height <= 0 ||
       texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
@@ -81,20 +94,97 @@ SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
     Debug::LogError("Texture '" + texture.name + "' could not be created: " + SDL_GetError());
     return nullptr;
   }
-  if (grey) {
+  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  ++uploads;
+  return slot;
+}
+
+void SdlRenderer::UploadRows(Texture2D& texture, TextureEntry& entry, int rows) {
+  const int from = entry.rowsUploaded;
+  rows = std::min(rows, texture.height - from);
+  if (rows <= 0) return;
+  const SDL_Rect strip{0, from, texture.width, rows};
+  const size_t pitch = static_cast<size_t>(texture.width) * 4;
+  SDL_UpdateTexture(entry.normal, &strip, texture.pixels.data() + static_cast<size_t>(from) * pitch,
+                    static_cast<int>(pitch));
+  if (entry.opaqueRows) entry.opaqueRows = OpaqueRect(texture, strip);
+  entry.rowsUploaded = from + rows;
+  entry.opaque = entry.opaqueRows && entry.rowsUploaded == texture.height;
+}
+
+SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
+  SDL_Texture* slot = CreateSlot(texture, grey);
+  if (!slot) return nullptr;
+  TextureEntry& entry = EntryFor(texture);
+  if (!grey) {
+    // Whatever was not uploaded ahead goes up now: it is drawn this frame.
+    UploadRows(texture, entry, texture.height);
+    return slot;
+  }
+  if (!entry.greyUploaded) {
     std::vector<uint8_t> pixels = texture.pixels;
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
       uint8_t l = Luma(pixels[i], pixels[i + 1], pixels[i + 2]);
       pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
     }
     SDL_UpdateTexture(slot, nullptr, pixels.data(), texture.width * 4);
-  } else {
-    SDL_UpdateTexture(slot, nullptr, texture.pixels.data(), texture.width * 4);
+    entry.greyUploaded = true;
   }
-  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
-  ++uploads;
   return slot;
+}
+
+void SdlRenderer::UploadAhead(size_t budgetBytes) {
+  for (std::weak_ptr<Texture2D>& t : TextureUploadQueue::Take()) ahead.push_back(std::move(t));
+  while (budgetBytes > 0 && !ahead.empty()) {
+    std::shared_ptr<Texture2D> texture = ahead.front().lock();
+    if (!texture || !CreateSlot(*texture, false)) {
+      ahead.pop_front();
+      continue;
+    }
+    TextureEntry& entry = EntryFor(*texture);
+    const size_t pitch = static_cast<size_t>(texture->width) * 4;
+    const int rows = static_cast<int>(std::max<size_t>(1, budgetBytes / pitch));
+    const int before = entry.rowsUploaded;
+    UploadRows(*texture, entry, rows);
+    const size_t spent = static_cast<size_t>(entry.rowsUploaded - before) * pitch;
+    budgetBytes = spent >= budgetBytes ? 0 : budgetBytes - spent;
+    if (entry.rowsUploaded >= texture->height) ahead.pop_front();
+  }
+}
+
+bool SdlRenderer::OpaqueRect(const Texture2D& texture, const SDL_Rect& r) {
+  if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture.width || r.y + r.h > texture.height ||
+      texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
+    return false;
+  }
+  const size_t pitch = static_cast<size_t>(texture.width) * 4;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const uint8_t* p = texture.pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x) * 4 + 3;
+    for (int x = 0; x < r.w; ++x, p += 4) {
+      if (*p != 255) return false;
+    }
+  }
+  return true;
+}
+
+bool SdlRenderer::WholeOpaque(const Texture2D& texture) {
+  const auto* entry = static_cast<const TextureEntry*>(texture.backendHandle.get());
+  return entry && entry->opaque;
+}
+
+bool SdlRenderer::CopiesOpaque(Texture2D& texture, const SDL_Rect& src) {
+  auto* entry = static_cast<TextureEntry*>(texture.backendHandle.get());
+  if (!entry) return false;
+  if (entry->opaque) return true;
+  for (const auto& [rect, opaque] : entry->rectOpacity) {
+    if (rect.x == src.x && rect.y == src.y && rect.w == src.w && rect.h == src.h) return opaque;
+  }
+  // Without the pixels nothing can be known: blending is always right.
+  if (texture.pixels.empty()) return false;
+  const bool opaque = OpaqueRect(texture, src);
+  if (entry->rectOpacity.size() < 64) entry->rectOpacity.push_back({src, opaque});
+  return opaque;
 }
 
 const SDL_Color* SdlRenderer::ScaledAlpha(const DrawList& list, float alpha, bool toGrey) {
@@ -124,25 +214,41 @@ bool WholeTexel(float uv, int size, int& out) {
 }
 }  // namespace
 
+const int* SdlRenderer::VisibleTriangles(const DrawList& list, const int* idx, int n, int& count) {
+  const DrawVertex* v = list.vertices.data();
+  auto hidden = [&](int i) { return v[idx[i]].a == 0 && v[idx[i + 1]].a == 0 && v[idx[i + 2]].a == 0; };
+  int first = 0;
+  while (first + 3 <= n && !hidden(first)) first += 3;
+  if (first + 3 > n) {
+    count = n;
+    return idx;
+  }
+  scratchIndices.assign(idx, idx + first);
+  for (int i = first; i + 3 <= n; i += 3) {
+    if (!hidden(i)) scratchIndices.insert(scratchIndices.end(), idx + i, idx + i + 3);
+  }
+  count = static_cast<int>(scratchIndices.size());
+  return scratchIndices.data();
+}
+
 // Upright rectangles of one colour (most sprites and texts) go through
 // SDL_RenderCopy, which the software renderer blits far faster than it
 // rasterizes triangles; everything else is drawn as geometry, in order.
-void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Texture* tex, int texW, int texH) {
+void SdlRenderer::DrawTextured(const DrawList& list, const int* idx, int n, Texture2D& texture, SDL_Texture* tex) {
   const DrawVertex* v = list.vertices.data();
-  const int* idx = list.indices.data() + b.firstIndex;
-  const int n = b.indexCount;
+  const int texW = texture.width, texH = texture.height;
   const int stride = static_cast<int>(sizeof(DrawVertex));
+  // Geometry keeps the colour modulation of the copy before it, as it always has.
   auto geometry = [&](int from, int to) {
     if (to <= from) return;
-    SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, reinterpret_cast<const SDL_Color*>(&v->r), stride, &v->u,
-                          stride, static_cast<int>(list.vertices.size()), idx + from, to - from,
-                          static_cast<int>(sizeof(int)));
+    Geometry(list, tex, reinterpret_cast<const SDL_Color*>(&v->r), stride, idx + from, to - from);
   };
   // The software renderer truncates a copy's float rect to whole pixels
   // (position and size apart), so neighbouring quads, such as the nine
   // parts of a sliced panel, open one-pixel seams between them. Rounding
   // each edge instead gives shared edges one pixel column; other renderers
-  // take the floats as they are.
+  // take the floats as they are. A copy at its own size keeps its size, so
+  // it stays a plain copy instead of a stretch by one pixel.
   SDL_RendererInfo info;
   const bool snapEdges = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   bool modded = false;
@@ -175,22 +281,19 @@ void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Tex
         if ((tr.x - bl.x) * (tr.u - bl.u) < 0) flip |= SDL_FLIP_HORIZONTAL;
         if ((bl.y - tl.y) * (bl.v - tl.v) < 0) flip |= SDL_FLIP_VERTICAL;
         quad = src.w > 0 && src.h > 0;
-        if (snapEdges) {
-          const float x0 = std::round(dst.x), y0 = std::round(dst.y);
-          dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-        }
+        if (snapEdges) dst = SnapEdges(dst, src);
       }
       if (quad) {
         geometry(pending, i);
-        if (dst.w > 0 && dst.h > 0) {
-          SDL_SetTextureColorMod(tex, bl.r, bl.g, bl.b);
-          SDL_SetTextureAlphaMod(tex, bl.a);
+        if (dst.w > 0 && dst.h > 0 && bl.a > 0) {
           modded = true;
-          if (flip == SDL_FLIP_NONE) {
-            SDL_RenderCopyF(renderer, tex, &src, &dst);
-          } else {
-            SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-          }
+          // An opaque image drawn at full alpha covers what is under it:
+          // blending would only cost time. A stretched copy may filter in
+          // texels from beyond its rectangle, so only a whole opaque
+          // texture or a copy at its own size counts.
+          const bool exact = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+          const bool cover = bl.a == 255 && (exact ? CopiesOpaque(texture, src) : WholeOpaque(texture));
+          Copy(tex, src, dst, flip, {bl.r, bl.g, bl.b, bl.a}, !cover);
         }
         i += 6;
         pending = i;
@@ -206,16 +309,86 @@ void SdlRenderer::DrawTextured(const DrawList& list, const DrawBatch& b, SDL_Tex
   }
 }
 
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color mod,
+                       bool blend) {
+  SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+  SDL_SetTextureAlphaMod(tex, mod.a);
+  if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  if (flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer, tex, &src, &dst);
+  } else {
+    SDL_RenderCopyExF(renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  if (!blend) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  if (!recording) return;
+  SdlRecordedCall& c = recording->emplace_back();
+  c.kind = SdlRecordedCall::Kind::Copy;
+  c.texture = tex;
+  c.rect = src;
+  c.dst = dst;
+  c.flip = flip;
+  c.color = mod;
+  c.blend = blend;
+}
+
+void SdlRenderer::Geometry(const DrawList& list, SDL_Texture* tex, const SDL_Color* colors, int colorStride,
+                           const int* indices, int count) {
+  const DrawVertex* v = list.vertices.data();
+  const int stride = static_cast<int>(sizeof(DrawVertex));
+  const int vertexCount = static_cast<int>(list.vertices.size());
+  SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, colors, colorStride, &v->u, stride, vertexCount, indices, count,
+                        static_cast<int>(sizeof(int)));
+  if (!recording) return;
+  SdlRecordedCall& c = recording->emplace_back();
+  c.kind = SdlRecordedCall::Kind::Geometry;
+  c.texture = tex;
+  for (int i = 0; i < vertexCount; ++i) {
+    c.xy.insert(c.xy.end(), {v[i].x, v[i].y});
+    c.uv.insert(c.uv.end(), {v[i].u, v[i].v});
+    c.colors.push_back(*reinterpret_cast<const SDL_Color*>(reinterpret_cast<const uint8_t*>(colors) +
+                                                          static_cast<ptrdiff_t>(i) * colorStride));
+  }
+  c.indices.assign(indices, indices + count);
+}
+
+void SdlRenderer::SetClip(const SDL_Rect* clip) {
+  SDL_RenderSetClipRect(renderer, clip);
+  if (!recording) return;
+  SdlRecordedCall& c = recording->emplace_back();
+  c.kind = SdlRecordedCall::Kind::Clip;
+  c.hasRect = clip != nullptr;
+  if (clip) c.rect = *clip;
+}
+
+SDL_FRect SdlRenderer::SnapEdges(const SDL_FRect& dst, const SDL_Rect& src) {
+  // Halves round up on both sides of zero, so an edge shared by two quads
+  // lands on the same column for both, and a whole width stays whole.
+  auto edge = [](float v) { return std::floor(v + 0.5f); };
+  const float x0 = edge(dst.x), y0 = edge(dst.y);
+  float w = edge(dst.x + dst.w) - x0, h = edge(dst.y + dst.h) - y0;
+  if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.01f) w = static_cast<float>(src.w);
+  if (std::fabs(dst.h - static_cast<float>(src.h)) < 0.01f) h = static_cast<float>(src.h);
+  return {x0, y0, w, h};
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
-  SDL_RenderSetClipRect(renderer, nullptr);
+  SetClip(nullptr);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-  SDL_SetRenderDrawColor(renderer, byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255);
+  const SDL_Color clear{byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255};
+  SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
   SDL_RenderClear(renderer);
-  if (list.vertices.empty()) return;
+  if (recording) {
+    SdlRecordedCall& c = recording->emplace_back();
+    c.kind = SdlRecordedCall::Kind::Clear;
+    c.color = clear;
+  }
+  if (list.vertices.empty()) {
+    UploadAhead(kUploadAheadBytes);
+    return;
+  }
 
   static_assert(sizeof(SDL_Color) == 4, "vertex colours are passed to SDL as SDL_Color");
   const DrawVertex* v = list.vertices.data();
-  const int vertexCount = static_cast<int>(list.vertices.size());
   const int stride = static_cast<int>(sizeof(DrawVertex));
   const SDL_Rect full{0, 0, list.width, list.height};
   const bool viewportClips = !(list.viewport.x <= 0 && list.viewport.y <= 0 && list.viewport.w >= list.width &&
@@ -242,13 +415,15 @@ void SdlRenderer::Draw(const DrawList& list) {
       useClip = true;
     }
     if (useClip && (clip.w <= 0 || clip.h <= 0)) continue;
-    SDL_RenderSetClipRect(renderer, useClip ? &clip : nullptr);
+    // Triangles nobody can see (a fade at alpha 0) cost a full draw in software.
+    int indexCount = 0;
+    const int* indices = VisibleTriangles(list, list.indices.data() + b.firstIndex, b.indexCount, indexCount);
+    if (indexCount == 0) continue;
+    SetClip(useClip ? &clip : nullptr);
 
     Texture2D* texture = b.texture >= 0 ? list.textures[static_cast<size_t>(b.texture)].get() : nullptr;
-    const int* indices = list.indices.data() + b.firstIndex;
     auto geometry = [&](SDL_Texture* tex, const SDL_Color* colors, int colorStride) {
-      SDL_RenderGeometryRaw(renderer, tex, &v->x, stride, colors, colorStride, &v->u, stride, vertexCount, indices,
-                            b.indexCount, static_cast<int>(sizeof(int)));
+      Geometry(list, tex, colors, colorStride, indices, indexCount);
     };
     const auto* vertexColors = reinterpret_cast<const SDL_Color*>(&v->r);
 
@@ -256,7 +431,7 @@ void SdlRenderer::Draw(const DrawList& list) {
       if (b.grey >= 1 || b.grey <= 0) {
         // Fully normal or fully grey: one texture, with the rectangle fast path.
         SDL_Texture* tex = TextureFor(*texture, b.grey >= 1);
-        if (tex) DrawTextured(list, b, tex, texture->width, texture->height);
+        if (tex) DrawTextured(list, indices, indexCount, *texture, tex);
         continue;
       }
       {
@@ -279,7 +454,8 @@ void SdlRenderer::Draw(const DrawList& list) {
       if (b.grey > 0) geometry(nullptr, ScaledAlpha(list, b.grey, true), 4);
     }
   }
-  SDL_RenderSetClipRect(renderer, nullptr);
+  SetClip(nullptr);
+  UploadAhead(kUploadAheadBytes);
 }
 
 }  // namespace Gs

@@ -12,7 +12,8 @@ void RegisterAudioAssetTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
     Gs::AssetDecoders::Register<Gs::AudioClip>("audioclip", [](const Gs::AssetData& data) {
-      return Gs::AudioClip::LoadFromMemory(data.name, std::span<const uint8_t>(data.bytes));
+      // Music decodes off the main thread, so a theme change does not stall a frame.
+      return Gs::AudioClip::LoadInBackground(data.name, std::span<const uint8_t>(data.bytes));
     });
   });
 }

@@ -1,5 +1,6 @@
 // Decoding clips from memory: WAV variants, Ogg Vorbis, and data that must
-// give none with one log line naming the clip.
+// give none with one log line naming the clip; Ogg decoded in the background
+// gives the same clip, and a source plays it once its samples are in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,11 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 
 namespace Gs {
@@ -340,6 +345,86 @@ TEST(AudioClipTest, CreateChecksItsShape) {
   EXPECT_EQ(AudioClip::Create("odd", 2, 100, {1, 2, 3}), nullptr);
   EXPECT_EQ(AudioClip::Create("rate", 1, 0, {1}), nullptr);
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(AudioClipTest, BackgroundDecodeGivesTheSameClipAndRefusesABadHeaderAtOnce) {
+  Engine engine;
+  const std::span<const uint8_t> ogg(kSineOgg, sizeof kSineOgg);
+  auto now = AudioClip::LoadFromMemory("sine", ogg);
+  auto later = AudioClip::LoadInBackground("sine", ogg);
+  ASSERT_NE(now, nullptr);
+  ASSERT_NE(later, nullptr);
+  // Known from the headers before any sample is in.
+  EXPECT_EQ(later->channels(), 1);
+  EXPECT_EQ(later->frequency(), 8000);
+  EXPECT_EQ(later->samples(), now->samples());
+  EXPECT_EQ(later->data(), now->data());
+  EXPECT_TRUE(later->ready());
+  // WAV decodes at once; a broken Ogg header is refused at load with one line.
+  auto wav = AudioClip::LoadInBackground("wav", MakeWav({}, {1, 2, 3, 4}));
+  ASSERT_NE(wav, nullptr);
+  EXPECT_TRUE(wav->ready());
+  LogCapture log;
+  std::vector<uint8_t> cut(kSineOgg, kSineOgg + 60);
+  EXPECT_EQ(AudioClip::LoadInBackground("cut", cut), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].text.find("\"cut\""), std::string::npos);
+}
+
+// Starts voices and remembers where.
+struct OffsetDevice final : AudioDevice {
+  std::vector<double> starts;
+  int64_t StartVoice(const AudioClip& clip, bool, float, double offset, bool) override {
+    EXPECT_TRUE(clip.ready());
+    starts.push_back(offset);
+    return static_cast<int64_t>(starts.size());
+  }
+  void StopVoice(int64_t) override {}
+  void SetVoicePaused(int64_t, bool) override {}
+  void SetVoiceGain(int64_t, float) override {}
+  bool IsVoiceActive(int64_t) const override { return true; }
+  void SetMasterGain(float) override {}
+  void SetAllPaused(bool) override {}
+};
+
+TEST(AudioClipTest, ASourceKeepsTimeWhileItsClipDecodesAndSoundsFromThereOnceIn) {
+  Engine engine(std::make_unique<FixedStepClock>(0.0625));
+  auto device = std::make_shared<OffsetDevice>();
+  engine.audio().SetDevice(device);
+  auto* source = GameObject::Create("Music")->AddComponent<AudioSource>();
+  auto clip = AudioClip::LoadInBackground("sine", std::span<const uint8_t>(kSineOgg, sizeof kSineOgg));
+  source->SetClip(clip);
+  source->SetLoop(true);
+  source->Play();
+  const bool readyAtPlay = device->starts.size() == 1;
+  EXPECT_TRUE(source->isPlaying());
+  engine.StepFrames(2);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FLOAT_EQ(source->time(), 0.125f);
+  (void)clip->data();  // wait for the samples
+  engine.Step();
+  ASSERT_EQ(device->starts.size(), 1u);
+  // Started late, the voice starts where the source's time has got to.
+  EXPECT_DOUBLE_EQ(device->starts[0], readyAtPlay ? 0.0 : 0.1875);
+}
+
+// Under ThreadSanitizer: decodes running while clips are taken, dropped
+// mid-decode or asked whether they are ready, with the samples handed over.
+TEST(AudioClipConcurrentTest, BackgroundDecodesHandOverTheirSamplesAndMayBeDroppedMidway) {
+  Engine engine;
+  const std::span<const uint8_t> ogg(kSineOgg, sizeof kSineOgg);
+  const std::vector<int16_t> want = AudioClip::LoadFromMemory("sine", ogg)->data();
+  std::vector<std::shared_ptr<AudioClip>> kept;
+  for (int i = 0; i < 8; ++i) {
+    auto clip = AudioClip::LoadInBackground("sine", ogg);
+    ASSERT_NE(clip, nullptr);
+    if (i % 2) kept.push_back(clip);  // the others die while decoding
+  }
+  for (auto& clip : kept) {
+    while (!clip->ready()) {
+    }
+    EXPECT_EQ(clip->data(), want);
+  }
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST(ScriptProgramTest, TheShoppingBotBuysAndUsesHeroesWithWhatItEarned) {
     return kept;
   };
   EXPECT_EQ(scores(shopping.out), scores(notShopping.out));
-  EXPECT_EQ(std::count(shopping.out.begin(), shopping.out.end(), '\n'), 6);
+  // One line per run, then the session's summary line.
+  EXPECT_EQ(std::count(shopping.out.begin(), shopping.out.end(), '\n'), 7);
+  EXPECT_NE(shopping.out.find("\nsummary runs 6 "), std::string::npos) << shopping.out;
   std::map<std::string, std::string> p = Dump(shop), q = Dump(plain);
   int spent = 0, bought = 0;
   for (int hero = 2; hero <= HeroShopViewModel::kHeroCount; ++hero) {

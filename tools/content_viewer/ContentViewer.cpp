@@ -147,6 +147,7 @@ class Viewer {
   bool BackgroundSheet();
   bool HomeSheet();
   bool PopupSheet();
+  bool CutSheet();
   bool HeroSheet();
   bool AnimationSheet();
   bool CurveSheet();
@@ -527,6 +528,25 @@ bool Viewer::PopupSheet() {
   return Write(s, "popups.png");
 }
 
+// The cut mode's two screens as their templates place them, over a theme:
+// the run (platforms, hero, stick, melons and effects where the template
+// puts them before the view moves anything) and its tutorial.
+bool Viewer::CutSheet() {
+  const float k = 0.5f, cellW = kRefW * k, cellH = kRefH * k, gap = 36;
+  const char* titles[] = {"CutModePlayView, as its template lays it out", "SlashGuideView over the run"};
+  Sheet s = Begin("The cut mode: its run and its tutorial", 2 * cellW + gap + 48, cellH + 150);
+  for (int i = 0; i < 2; ++i) {
+    const float x = 24 + static_cast<float>(i) * (cellW + gap), y = 90;
+    Transform* screen = Screen(s.t(), x, y, k);
+    GameObject* bg = Instance("BgView", screen);
+    if (!bg || !Instance("CutModePlayView", screen)) return false;
+    ShowTheme(bg, 4 + 3 * i);
+    if (i == 1 && !Instance("SlashGuideView", screen)) return false;
+    Label(s.t(), titles[i], x, y + cellH + 10, cellW, 34, 24, kInk, "UpperCenter");
+  }
+  return Write(s, "cut.png");
+}
+
 bool Viewer::HeroSheet() {
   const int columns = 6;
   const float cellW = 380, cellH = 380, gap = 12;
@@ -695,6 +715,7 @@ int main(int argc, char** argv) {
   ok = viewer.BackgroundSheet() && ok;
   ok = viewer.HomeSheet() && ok;
   ok = viewer.PopupSheet() && ok;
+  ok = viewer.CutSheet() && ok;
   ok = viewer.HeroSheet() && ok;
   ok = viewer.AnimationSheet() && ok;
   ok = viewer.CurveSheet() && ok;
