@@ -42,8 +42,9 @@ std::string Bar(const ResUpdateRun& run) {
 void PrintInUse(ResDownloadManager& manager) {
   for (const std::string& config : manager.ListedConfigs()) {
     std::string line = "in use: " + config;
-    auto table = manager.ResCsvTable[config];
-    if (auto version = table ? (*table).DataObjDic().TryGetValue("Version") : nullptr) {
+    auto held = manager.ResCsvTable.find(config);
+    auto table = held == manager.ResCsvTable.end() ? nullptr : held->second;
+    if (auto version = table ? table->DataObjDic().TryGetValue("Version") : nullptr) {
       line += " v" + std::string(version->GetValue("Version"));
     }
     line += ":";

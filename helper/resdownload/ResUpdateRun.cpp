@@ -34,8 +34,9 @@ void ResUpdateRun::OnConfigsCurrent() {
   phase = Phase::Assets;
   requesting = true;
   for (const std::string& config : manager.ListedConfigs()) {
-    auto table = manager.ResCsvTable[config];
-    for (const auto& row : *table) {
+    auto held = manager.ResCsvTable.find(config);
+    if (held == manager.ResCsvTable.end() || !held->second) continue;
+    for (const auto& row : *held->second) {
       if (!ResTableCheck::IsEntryRow(row->ID())) continue;
       ++pendingAssets;
       std::string file(row->GetValue("SaveFileName"));
