@@ -78,6 +78,8 @@ std::vector<Flag> Flags(Options& o) {
        [&](V v) { return !v.empty() && (o.script = v, true); }},
       {"--frame-stats", nullptr, "at exit, print main-thread CPU per frame: median, p95, p99, max, frames over 16.7 ms",
        [&] { o.frameStats = true; }, {}},
+      {"--update-from", "URL", "bring the downloadable resources up to date from the content server at URL and exit", {},
+       [&](V v) { return (v.starts_with("http://") || v.starts_with("https://")) && (o.updateFrom = v, true); }},
       {"--help", nullptr, "print this help and exit (also -h)", [&] { o.help = true; }, {}},
   };
 }
@@ -87,7 +89,7 @@ std::vector<Flag> Flags(Options& o) {
 const char* UsageLine() {
   return "usage: gapstride [--headless] [--frames N] [--seed S] [--data-dir DIR] [--lang zh-Hans|fr|en] [--size WxH] "
          "[--screenshot-dir DIR [--screenshot-every N]] [--dump-prefs] [--reports] [--autoplay [--mode classic|cut] "
-         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--frame-stats] [--help]";
+         "[--bot-miss P] [--bot-skill K] [--bot-video] [--bot-shop] [--runs N]] [--script FILE] [--frame-stats] [--update-from URL] [--help]";
 }
 
 std::string HelpText() {

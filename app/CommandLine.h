@@ -34,6 +34,7 @@ struct Options {
   bool botShop = false;
   std::string script;                // a touch script to replay (app/TouchScript.h)
   bool frameStats = false;          // print main-thread CPU per frame at exit
+  std::string updateFrom;            // a content server (http or https): run the resource updater
   bool help = false;
 };
 

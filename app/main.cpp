@@ -23,6 +23,7 @@
 #include "app/GameSession.h"
 #include "app/PrefsDump.h"
 #include "app/ProgramDriver.h"
+#include "app/UpdateFrom.h"
 #include "app/ReportsList.h"
 #include "app/RunSummary.h"
 #include "app/ThrowawayDataDir.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   }
   if (!o.lang.empty()) Gs::Application::SetSystemLanguageOverride(LanguageFor(o.lang));
   if (o.dumpPrefs) return DumpPrefs();
+  if (!o.updateFrom.empty()) return RunUpdateFrom(o.updateFrom);
   if (o.reports) return ListReports(Gs::Application::DataDirCandidate(), std::cout);
   TouchScript script;
   if (!o.script.empty()) {

@@ -79,15 +79,7 @@ class NginxServer {
                 << "/cert.pem;\n  ssl_certificate_key " << work << "/key.pem;\n}\n";
       }
       tlsConf.close();
-      pid = fork();
-      if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        std::string errorLog = work + "/error.log";
-        std::string confPath = work + "/nginx.conf";
-        execl(program.c_str(), "nginx", "-p", work.c_str(), "-e", errorLog.c_str(), "-c", confPath.c_str(), nullptr);
-        _exit(127);
-      }
-      if (WaitReady()) return;
+      if (Launch()) return;
       Stop();
     }
     throw std::runtime_error("nginx did not start; see " + work + "/error.log");
@@ -108,6 +100,17 @@ class NginxServer {
     return lines;
   }
 
+  // Replaces the uri -> MD5 list and starts nginx again on the same port
+  // (it reads the list only when it starts). Throws std::runtime_error.
+  void RestartWithMd5s(const std::vector<std::pair<std::string, std::string>>& md5s) {
+    Stop();
+    {
+      std::ofstream map(workDir + "/md5.map");
+      for (const auto& [uri, md5] : md5s) map << '"' << uri << "\" \"" << md5 << "\";\n";
+    }
+    if (!Launch()) throw std::runtime_error("nginx did not start again; see " + workDir + "/error.log");
+  }
+
   void Stop() {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
@@ -125,6 +128,20 @@ class NginxServer {
   }
 
  private:
+  // Starts nginx on the configuration written in workDir; true once it answers.
+  bool Launch() {
+    std::string program = Program();
+    pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      std::string errorLog = workDir + "/error.log";
+      std::string confPath = workDir + "/nginx.conf";
+      execl(program.c_str(), "nginx", "-p", workDir.c_str(), "-e", errorLog.c_str(), "-c", confPath.c_str(), nullptr);
+      _exit(127);
+    }
+    return WaitReady();
+  }
+
   static void Replace(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
   }
