@@ -22,11 +22,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+# tests/lsan-suppressions.txt names the system-library leaks let through.
 asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAPSTRIDE_SANITIZE=address,undefined -DGAPSTRIDE_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
-	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan-suppressions.txt print_suppressions=0 $(LSAN_OPTIONS)" \
+	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The whole suite under ThreadSanitizer; tests/tsan-suppressions.txt holds
 # the one report known to be false.
