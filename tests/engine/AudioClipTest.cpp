@@ -396,16 +396,22 @@ TEST(AudioClipTest, ASourceKeepsTimeWhileItsClipDecodesAndSoundsFromThereOnceIn)
   source->SetClip(clip);
   source->SetLoop(true);
   source->Play();
-  const bool readyAtPlay = device->starts.size() == 1;
+  // The worker may finish at any point: note the source's time at the step
+  // in which the voice started, whichever that is.
+  double timeAtStart = device->starts.size() == 1 ? 0.0 : -1.0;
   EXPECT_TRUE(source->isPlaying());
-  engine.StepFrames(2);
+  for (int i = 0; i < 2; ++i) {
+    engine.Step();
+    if (timeAtStart < 0 && device->starts.size() == 1) timeAtStart = source->time();
+  }
   EXPECT_TRUE(source->isPlaying());
   EXPECT_FLOAT_EQ(source->time(), 0.125f);
   (void)clip->data();  // wait for the samples
   engine.Step();
+  if (timeAtStart < 0) timeAtStart = source->time();
   ASSERT_EQ(device->starts.size(), 1u);
   // Started late, the voice starts where the source's time has got to.
-  EXPECT_DOUBLE_EQ(device->starts[0], readyAtPlay ? 0.0 : 0.1875);
+  EXPECT_DOUBLE_EQ(device->starts[0], timeAtStart);
 }
 
 // Under ThreadSanitizer: decodes running while clips are taken, dropped
