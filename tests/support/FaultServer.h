@@ -313,10 +313,10 @@ class FaultServer {
     int64_t from = 0, to = size - 1;
     int status = 200;
     if (!request.range.empty() && reply.fault != Fault::IgnoreRange && request.range.starts_with("bytes=")) {
-      std::string spec = request.range.substr(6);
-      size_t dash = spec.find('-');
-      from = static_cast<int64_t>(std::stoll(spec.substr(0, dash)));
-      if (dash + 1 < spec.size()) to = std::min<int64_t>(size - 1, std::stoll(spec.substr(dash + 1)));
+      std::string bounds = request.range.substr(6);
+      size_t dash = bounds.find('-');
+      from = static_cast<int64_t>(std::stoll(bounds.substr(0, dash)));
+      if (dash + 1 < bounds.size()) to = std::min<int64_t>(size - 1, std::stoll(bounds.substr(dash + 1)));
       if (from >= size) {
         SendAll(fd, Head(416, {{"Content-Range", "bytes */" + std::to_string(size)}, {"Content-Length", "0"}}));
         return;
