@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build asan tsan fuzz fuzz-smoke bench clean
+.PHONY: play test deps configure build asan tsan fuzz fuzz-smoke bench clean web web-test serve-web web-deps web-content
 
 # Only the game and its content: the tests and benchmarks wait for `make test`.
 play: configure
@@ -46,5 +46,42 @@ fuzz: deps
 fuzz-smoke: fuzz
 	JOBS=$(JOBS) ./scripts/fuzz-smoke.sh build-fuzz
 
+# The browser build (build-web/): WebAssembly libraries built from Debian
+# sources into WEB_DEPS, the game's content from the desktop build in
+# BUILD, the program and its page into build-web/site/.
+WEB ?= build-web
+WEB_DEPS ?= $(WEB)/deps
+WEB_CMAKE_FLAGS ?=
+PORT ?= 8080
+web_prefix = $(abspath $(WEB_DEPS))/prefix
+# $(call web_build,BUILD_DIR,SITE_DIR,TEST_HOOK)
+define web_build
+	EM_PKG_CONFIG_PATH=$(web_prefix)/lib/pkgconfig emcmake cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_FIND_ROOT_PATH=$(web_prefix) -DCMAKE_PREFIX_PATH=$(web_prefix) \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" \
+	  -DGAPSTRIDE_WEB_CONTENT=$(abspath $(BUILD)) -DGAPSTRIDE_WEB_SITE=$(abspath $(2)) -DGAPSTRIDE_WEB_TEST_HOOK=$(3) \
+	  $(WEB_CMAKE_FLAGS) > /dev/null
+	NODE_PATH=$(CURDIR)/web/node_modules cmake --build $(1) -j $(JOBS)
+endef
+
+web-deps:
+	@./scripts/install-web-deps.sh
+	@./scripts/build-web-deps.sh $(WEB_DEPS)
+
+web-content: configure
+	cmake --build $(BUILD) -j $(JOBS) --target content_pack content_scenes
+
+web: web-deps web-content
+	$(call web_build,$(WEB)/game,$(WEB)/site,OFF)
+
+# `make serve-web HOST=0.0.0.0` serves the local network too (README: on a phone).
+serve-web: web
+	@./scripts/serve-web.sh $(WEB)/site $(PORT)
+
+# The test build (its page exposes the game's state) played in headless Chromium.
+web-test: web-deps web-content
+	$(call web_build,$(WEB)/game-test,$(WEB)/site-test,ON)
+	NODE_PATH=$(CURDIR)/web/node_modules node web/test/browser-test.mjs $(WEB)/site-test $(WEB)/screenshots
+
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-web

@@ -17,6 +17,7 @@
 #include "engine/bundle/BundleScramble.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 #include "engine/template/UITemplate.h"
 
 namespace Gs::AddressableAssets {
@@ -183,7 +184,7 @@ const Catalog* AddressablesRuntime::GetCatalog(std::string& error) {
 
 bool DownloadSlot::Poll(bool blocking) {
   if (done) return true;
-  if (blocking) work.wait();
+  if (blocking) Gs::Background::Wait(work);
   if (work.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
   error = work.get();
   done = true;
@@ -209,7 +210,7 @@ std::shared_ptr<DownloadSlot> AddressablesRuntime::StartDownload(const CatalogBu
   slot->size = bundle.size;
   const fs::path from = Addressables::RemoteLoadPath() / bundle.name;
   const fs::path to = CachedPath(bundle);
-  slot->work = std::async(std::launch::async, [from, to, bundle]() -> std::string {
+  slot->work = Gs::Background::Async([from, to, bundle]() -> std::string {
     const std::string what = "RemoteProviderException: cannot download " + bundle.name + ": ";
     std::vector<uint8_t> bytes;
     std::string why;
@@ -234,7 +235,7 @@ std::shared_ptr<DownloadSlot> AddressablesRuntime::StartDownload(const CatalogBu
 
 void AddressablesRuntime::StartRead(BundleSlot& slot, const fs::path& path) {
   slot.state = BundleSlot::State::Reading;
-  slot.read = std::async(std::launch::async, [path, name = slot.name]() -> std::pair<std::shared_ptr<AssetBundle>, std::string> {
+  slot.read = Gs::Background::Async([path, name = slot.name]() -> std::pair<std::shared_ptr<AssetBundle>, std::string> {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!ReadFile(path, bytes, why)) return {nullptr, "cannot read bundle " + name + ": " + why};
@@ -284,7 +285,7 @@ void AddressablesRuntime::StepSlot(BundleSlot& slot, bool blocking) {
     slot.download.reset();
   }
   if (slot.state == BundleSlot::State::Reading) {
-    if (blocking) slot.read.wait();
+    if (blocking) Gs::Background::Wait(slot.read);
     if (slot.read.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
       auto [bundle, error] = slot.read.get();
       slot.bundle = std::move(bundle);

@@ -36,15 +36,13 @@ void ProgramDriver::Update() {
 
 namespace GapstrideApp {
 
-namespace {
-
-// The home screen is up once start-up has made the main UI root and the
-// loading screen is gone.
 bool HomeIsUp() {
   if (!GameGlobalModel::HasInstance() || !GameGlobalModel::Instance()->GetMainUIRoot()) return false;
   Gs::GameObject* canvas = Gs::GameObject::FindWithTag("MainCanvas");
   return canvas && !canvas->transform()->Find("LoadWindow");
 }
+
+namespace {
 
 // Every full-screen view was built: without the play view, say, the home
 // screen shows but no run can start.

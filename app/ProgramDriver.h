@@ -14,6 +14,10 @@ class SdlApp;
 
 namespace GapstrideApp {
 
+// The home screen is up: start-up has made the main UI root and the loading
+// screen is gone.
+bool HomeIsUp();
+
 class ProgramDriver : public Gs::Component {
  public:
   struct Settings {

@@ -1,13 +1,14 @@
 # gapstride_layer(<target> DIR <folder> [EXCLUDE <subfolder>...] [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
 # One static library per layer folder; sources are every .cpp under the folder
-# except the listed sub-folders, which are layers of their own. DEPS are the
+# except the listed sub-folders (layers of their own, or parts a build leaves
+# out) and files. DEPS are the
 # layers its headers build on, passed on to its users; PRIVATE_DEPS are used
 # by its sources only (users link them, but do not compile against them).
 function(gapstride_layer target)
   cmake_parse_arguments(L "" "DIR" "EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
   foreach(ex ${L_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "^${L_DIR}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "^${L_DIR}/${ex}(/|$)")
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})

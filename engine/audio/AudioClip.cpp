@@ -13,6 +13,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 
 // [SECTION] helpers
 // [SECTION] WAV
@@ -306,6 +307,7 @@ const std::shared_ptr<const std::vector<int16_t>>& AudioClip::sharedData() const
 }
 
 void AudioClip::TakeDecoded() const {
+  Background::Wait(decoding);
   DecodedSamples decoded = decoding.get();
   if (!decoded.error.empty()) {
     LogDecodeFailure(name, decoded.error);
@@ -339,7 +341,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadInBackground(const std::string& name, 
   if (header.frames <= 0) return LoadFromMemory(name, bytes);
   std::future<DecodedSamples> samples;
   try {
-    samples = std::async(std::launch::async, [copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+    samples = Background::Async([copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
       DecodeResult result = DecodeOgg(copy);
       if (!result.clip) return DecodedSamples{{}, std::move(result.error)};
       return DecodedSamples{std::move(result.clip->pcm), {}};

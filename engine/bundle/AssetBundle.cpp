@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 #include "engine/platform/RegularFile.h"
 
 namespace Gs {
@@ -261,7 +262,8 @@ int AssetBundle::Prepare(unsigned maxThreads) {
       }
     }
   };
-  const size_t helpers = std::min<size_t>(jobs.size(), std::max(1u, maxThreads)) - 1;
+  const size_t helpers =
+      Background::HasThreads() ? std::min<size_t>(jobs.size(), std::max(1u, maxThreads)) - 1 : 0;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 
@@ -15,6 +16,9 @@ namespace Gs {
 namespace {
 Engine* current = nullptr;
 constexpr const char* kPersistentSceneName = "DontDestroyOnLoad";
+// Without threads, background work takes this much of each frame (a 60 Hz
+// frame has 16.7 ms); one task always runs, however long it takes.
+constexpr std::chrono::milliseconds kQueuedWorkSlice{6};
 }  // namespace
 
 // ---- construction ----
@@ -78,6 +82,7 @@ void Engine::Step() {
   MakeCurrent();
   BeginFrameTime();
   inFrame = true;
+  if (!Background::HasThreads()) Background::RunQueued(kQueuedWorkSlice);
   RunPendingStarts();
   if (frameHooks.pollInput) frameHooks.pollInput();
   RunPendingStarts();

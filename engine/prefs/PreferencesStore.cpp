@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/platform/StoredFiles.h"
 
 namespace Gs {
 
@@ -558,7 +559,10 @@ struct PreferencesStore::Impl {
       int rc = sqlite3_step(stmt);
       sqlite3_reset(stmt);
       sqlite3_clear_bindings(stmt);
-      if (rc == SQLITE_DONE) return true;
+      if (rc == SQLITE_DONE) {
+        if (persistent) StoredFiles::Committed();
+        return true;
+      }
       if (attempt == 0 && IsDamageCode(rc) && RecoverFromDamage()) continue;
       if (attempt == 0 && !IsDamageCode(rc) && MoveToMemoryAfterFailedWrite()) continue;
       pendingErrors.push_back("Preferences could not " + WriteSubject(verb, key) + ": " + DbMessage());

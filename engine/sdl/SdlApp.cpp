@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +27,12 @@
 namespace Gs {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
 
 constexpr int kReferenceW = kReferenceScreenWidth;
 constexpr int kReferenceH = kReferenceScreenHeight;
@@ -58,6 +68,7 @@ std::string DisplayName() {
 // servers, since the card drivers (ALSA, sndio) cannot play then and would
 // each print their own complaints. Empty: nothing to try.
 std::string SoundDrivers() {
+  if (kInBrowser) return "";  // the page's Web Audio, SDL's only choice there
   std::error_code ec;
   if (std::filesystem::exists("/dev/snd", ec)) return "";
   std::string list;
@@ -159,7 +170,7 @@ bool SdlApp::Impl::StartVideo() {
   if (options.headless) {
     // The dummy driver needs no display; this wins over SDL_VIDEODRIVER in the environment.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  } else {
+  } else if (!kInBrowser) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* x = std::getenv("DISPLAY");
@@ -484,6 +495,26 @@ void SdlApp::RequestScreenshot(const std::string& path) { impl->pendingShot = pa
 
 std::vector<uint8_t> SdlApp::ReadPixels() const { return impl->ReadPixels(); }
 
+#ifdef __EMSCRIPTEN__
+void SdlApp::Run() {
+  // 0 frames a second: the browser's own drawing rate (requestAnimationFrame),
+  // which also stops while the page is hidden.
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* self = static_cast<Impl*>(arg);
+        if (self->engine.IsQuitRequested()) {
+          emscripten_cancel_main_loop();
+          return;
+        }
+        if (Application::isPaused()) {
+          self->Pump(self->events->queue());  // for the event that brings the page back
+          return;
+        }
+        self->engine.Step();
+      },
+      impl.get(), 0, 0);
+}
+#else
 void SdlApp::Run() {
   using clock = std::chrono::steady_clock;
   Engine& engine = impl->engine;
@@ -506,5 +537,6 @@ void SdlApp::Run() {
     std::this_thread::sleep_until(next);
   }
 }
+#endif
 
 }  // namespace Gs

@@ -86,6 +86,9 @@ class SdlApp {
 
   // Steps frames until the engine quits or the window closes, holding the
   // engine's target frame rate with vsync or a sleep (never a busy wait).
+  // In a browser it returns at once, and the browser calls each frame as it
+  // draws until the engine quits: the caller keeps the engine and the app
+  // alive after Run returns.
   void Run();
 
   SdlRenderer& renderer();

@@ -8,6 +8,7 @@
 
 #include "engine/bundle/AssetBundle.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 #include "engine/platform/RegularFile.h"
 #include "framework/bundle/ABInfo.h"
 #include "framework/bundle/PathTools.h"
@@ -37,7 +38,7 @@ class WaitForRead final : public Gs::YieldInstruction {
   explicit WaitForRead(std::shared_ptr<SingleABLoader::PendingRead> r) : read(std::move(r)) {}
   bool keepWaiting() override {
     if (SingleABLoader::ReadsFinishWithinFrame()) {
-      while (!read->done.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      Gs::Background::WaitUntil([&] { return read->done.load(std::memory_order_acquire); });
     }
     return !read->done.load(std::memory_order_acquire);
   }

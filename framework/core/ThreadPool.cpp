@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/platform/Background.h"
+
 namespace VoGameFramework::Core {
 
 // Shared by the pool and every worker, so a worker that outlives the pool
@@ -57,6 +59,11 @@ ThreadPool& ThreadPool::Shared() {
 void ThreadPool::Post(std::function<void()> task) {
   std::lock_guard lock(state->mutex);
   if (state->stopping) return;
+  if (!Gs::Background::HasThreads()) {
+    // No threads to be had: the frame loop runs it, a slice per frame.
+    Gs::Background::Enqueue(std::move(task));
+    return;
+  }
   state->tasks.push_back(std::move(task));
   if (state->idle < state->tasks.size() && state->workers < state->maxWorkers) {
     ++state->workers;

@@ -1,6 +1,12 @@
 #include "helper/migration/AesClass.h"
 
+// A build without OpenSSL (the browser's) keeps the key and the checks but
+// has no cipher: every call that needs one throws AesError saying so. No
+// earlier release ever saved into a browser, so there is no legacy file there
+// to take over.
+#if GAPSTRIDE_HAS_OPENSSL
 #include <openssl/evp.h>
+#endif
 
 #include <memory>
 #include <mutex>
@@ -21,6 +27,7 @@ KeySetting& TheKey() {
   return setting;
 }
 
+#if GAPSTRIDE_HAS_OPENSSL
 struct CtxDeleter {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -55,6 +62,13 @@ std::vector<uint8_t> Run(Direction direction, const uint8_t* data, size_t size, 
   out.resize(static_cast<size_t>(written + last));
   return out;
 }
+#else
+enum class Direction { Encipher, Decipher };
+
+[[noreturn]] void NoCipher() { throw AesError("AES and Base64 are not part of this build (it has no OpenSSL)"); }
+
+std::vector<uint8_t> Run(Direction, const uint8_t*, size_t, bool) { NoCipher(); }
+#endif
 
 bool IsBase64White(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -109,10 +123,14 @@ std::optional<std::string> AesClass::aesDecrypt(std::string_view decryptStr) {
 std::string AesClass::Base64Encode(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return {};
   if (bytes.size() > static_cast<size_t>(INT32_MAX) / 4 * 3 - 3) throw AesError("The data is too long for Base64");
+#if !GAPSTRIDE_HAS_OPENSSL
+  NoCipher();
+#else
   std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
   out.resize(static_cast<size_t>(n));
   return out;
+#endif
 }
 
 std::vector<uint8_t> AesClass::Base64Decode(std::string_view text) {
@@ -131,12 +149,16 @@ std::vector<uint8_t> AesClass::Base64Decode(std::string_view text) {
   if (compact.find('=') < compact.size() - padding) {
     throw AesError("The input is not a valid Base-64 string: misplaced padding");
   }
+#if !GAPSTRIDE_HAS_OPENSSL
+  NoCipher();
+#else
   std::vector<uint8_t> out(compact.size() / 4 * 3);
   int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(compact.data()),
                           static_cast<int>(compact.size()));
   if (n < 0) throw AesError("The input is not a valid Base-64 string: a character is not Base-64");
   out.resize(static_cast<size_t>(n) - padding);
   return out;
+#endif
 }
 
 }  // namespace VoGameFrameworkHelper

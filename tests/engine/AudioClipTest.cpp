@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "tests/support/ThreadlessScope.h"
 
 namespace Gs {
 namespace {
@@ -345,6 +346,25 @@ TEST(AudioClipTest, CreateChecksItsShape) {
   EXPECT_EQ(AudioClip::Create("odd", 2, 100, {1, 2, 3}), nullptr);
   EXPECT_EQ(AudioClip::Create("rate", 1, 0, {1}), nullptr);
   EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// Without threads the decode waits for a frame's slice; asking for the
+// samples before that decodes them there and then.
+TEST(AudioClipTest, WithoutThreadsADecodeRunsInAFrameOrWhenTheSamplesAreAskedFor) {
+  ThreadlessScope threadless;
+  Engine engine;
+  const std::span<const uint8_t> ogg(kSineOgg, sizeof kSineOgg);
+  auto now = AudioClip::LoadFromMemory("sine", ogg);
+  auto asked = AudioClip::LoadInBackground("sine", ogg);
+  auto stepped = AudioClip::LoadInBackground("sine", ogg);
+  ASSERT_NE(stepped, nullptr);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_FALSE(asked->ready());
+  EXPECT_EQ(asked->data(), now->data());
+  EXPECT_FALSE(stepped->ready());  // the wait ran only what it needed
+  engine.Step();
+  EXPECT_TRUE(stepped->ready());
+  EXPECT_EQ(stepped->data(), now->data());
 }
 
 TEST(AudioClipTest, BackgroundDecodeGivesTheSameClipAndRefusesABadHeaderAtOnce) {

@@ -11,6 +11,7 @@
 #include "engine/time/Clock.h"
 #include "framework/core/Loom.h"
 #include "tests/framework/LogCapture.h"
+#include "tests/support/ThreadlessScope.h"
 
 namespace {
 
@@ -126,6 +127,22 @@ TEST_F(LoomTest, RunAsyncRunsOnAnotherThread) {
   std::promise<std::thread::id> where;
   loom->RunAsync([&] { where.set_value(std::this_thread::get_id()); });
   EXPECT_NE(where.get_future().get(), std::this_thread::get_id());
+}
+
+// Without threads (a browser page), async work runs in a later frame, on the
+// main thread, and a result queued back to the main thread arrives after it.
+TEST_F(LoomTest, RunAsyncWithoutThreadsRunsInTheNextFrame) {
+  Gs::ThreadlessScope threadless;
+  std::thread::id where;
+  loom->RunAsync([&] {
+    where = std::this_thread::get_id();
+    ran.push_back("async");
+    loom->QueueOnMainThread(Record("back"), 0);
+  });
+  EXPECT_TRUE(ran.empty());
+  Drain(2);
+  EXPECT_EQ(where, std::this_thread::get_id());
+  EXPECT_EQ(ran, (std::vector<std::string>{"async", "back"}));
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "web/WebPageBridge.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/ProgramDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/log/Log.h"
+#include "engine/sdl/SdlApp.h"
+#include "game/classic/ClassicRules.h"
+#include "game/classic/FailView.h"
+#include "game/classic/PlayView.h"
+#include "game/core/GameGlobalModel.h"
+#include "game/core/SaveDataDef.h"
+#include "helper/store/UserFileData.h"
+
+namespace GapstrideWeb {
+
+namespace {
+
+// An error logged before the home screen gets this long (frames) for the
+// home screen to come up anyway before the page says the game cannot start.
+constexpr int64_t kStartUpGraceFrames = 90;
+
+void TellPageState(const std::string& state) {
+  EM_ASM({ if (window.gapstridePage) window.gapstridePage.state(UTF8ToString($0)); }, state.c_str());
+}
+
+#if GAPSTRIDE_WEB_TEST_HOOK
+// The press, in ms from the first frame of growth at 60 frames a second,
+// that grows the stick to the next platform's centre; 0 when no stick can
+// be grown now.
+double HoldForCentre(const PlayView::RunProbe& p) {
+  if (!p.inPlayState || p.state != PlayView::PlayViewCharacterState::Wait || !p.nextPlatformActive) return 0;
+  const ClassicRules::Platform current{p.currentPlatformX, p.currentPlatformWidth};
+  const ClassicRules::Platform next{p.nextPlatformX, p.nextPlatformWidth};
+  const float target = std::min(ClassicRules::DistanceToCentre(current, next), p.maxStickLength);
+  const float dt = 1.0f / 60.0f;
+  float t = dt;
+  float length = ClassicRules::GrownStickLength(p.score, t, 0, dt, p.maxStickLength);
+  for (int frame = 0; frame < 10000 && length < target; ++frame) {
+    t += dt;
+    length = ClassicRules::GrownStickLength(p.score, t, length, dt, p.maxStickLength);
+  }
+  return static_cast<double>(t) * 1000.0;
+}
+#endif
+
+}  // namespace
+
+void WebPageBridge::ReportFault(const std::string& title, const std::string& message) {
+  EM_ASM({ if (window.gapstridePage) window.gapstridePage.fault(UTF8ToString($0), UTF8ToString($1)); }, title.c_str(),
+         message.c_str());
+}
+
+void WebPageBridge::Awake() {
+  logHandler = Gs::Debug::AddHandler(
+      [this](const std::string& message, const std::string&, Gs::LogType type) {
+        if (homeReached || !firstError.empty()) return;
+        if (type == Gs::LogType::Error || type == Gs::LogType::Exception) firstError = message;
+      },
+      false);
+}
+
+void WebPageBridge::OnDestroy() { Gs::Debug::RemoveHandler(logHandler); }
+
+std::string WebPageBridge::CurrentState() const {
+  if (!homeReached) return "loading";
+  if (const FailView* fail = Gs::Object::FindObjectOfType<FailView>(); fail && fail->gameObject()->activeInHierarchy()) {
+    return "failed";
+  }
+  const auto window = GameGlobalModel::Instance()->GetNowMainWindowState();
+  return window == GameGlobalModel::WindowState::MainHome ? "home" : "playing";
+}
+
+void WebPageBridge::WatchStartUp() {
+  if (homeReached) return;
+  if (GapstrideApp::HomeIsUp()) {
+    homeReached = true;
+    return;
+  }
+  if (firstError.empty() || faultShown) return;
+  if (++framesSinceError < kStartUpGraceFrames) return;
+  faultShown = true;
+  ReportFault("The game could not start", firstError);
+}
+
+void WebPageBridge::LateUpdate() {
+  WatchStartUp();
+  const std::string state = CurrentState();
+  if (state != shownState) {
+    shownState = state;
+    TellPageState(state);
+  }
+  PublishTestHook(state);
+}
+
+void WebPageBridge::PublishTestHook(const std::string& state) const {
+#if GAPSTRIDE_WEB_TEST_HOOK
+  int score = 0;
+  double holdMs = 0;
+  if (const PlayView* play = Gs::Object::FindObjectOfType<PlayView>()) {
+    const PlayView::RunProbe p = play->Probe();
+    score = p.score;
+    holdMs = HoldForCentre(p);
+  }
+  int best = 0;
+  if (homeReached && VoGameFrameworkHelper::UserFileData::HasInstance()) {
+    best = VoGameFrameworkHelper::UserFileData::Instance()->GetIntForKey(SaveDataDef::BestScoreCount);
+  }
+  // The play button's centre in CSS pixels from the canvas's top left.
+  double playX = -1, playY = -1;
+  const Gs::GameObject* button = homeReached ? Gs::GameObject::Find("HomeView/PlayBtn") : nullptr;
+  if (app && button && button->activeInHierarchy() && app->outputWidth() > 0 && app->outputHeight() > 0) {
+    const Gs::Transform* t = button->transform();
+    const Gs::Vector2 centre = t->TransformPoint(t->rect().center());
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const double barX = (app->outputWidth() - app->width()) / 2.0;
+    playX = (barX + centre.x) / app->outputWidth() * cssW;
+    playY = (app->height() - centre.y) / app->outputHeight() * cssH;
+  }
+  EM_ASM(
+      {
+        window.gapstrideTest = {
+          state : UTF8ToString($0),
+          score : $1,
+          best : $2,
+          holdMs : $3,
+          playButton : $4 >= 0 ? {x : $4, y : $5} : null
+        };
+      },
+      state.c_str(), score, best, holdMs, playX, playY);
+#else
+  (void)state;
+#endif
+}
+
+}  // namespace GapstrideWeb
