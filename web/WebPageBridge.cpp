@@ -120,21 +120,13 @@ void WebPageBridge::PublishTestHook(const std::string& state) const {
     const Gs::Vector2 centre = t->TransformPoint(t->rect().center());
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double barX = (app->outputWidth() - app->width()) / 2.0;
-    playX = (barX + centre.x) / app->outputWidth() * cssW;
-    playY = (app->height() - centre.y) / app->outputHeight() * cssH;
+    const double outW = app->outputWidth(), outH = app->outputHeight();
+    const double barX = (outW - app->width()) / 2.0;
+    playX = (barX + static_cast<double>(centre.x)) / outW * cssW;
+    playY = (app->height() - static_cast<double>(centre.y)) / outH * cssH;
   }
-  EM_ASM(
-      {
-        window.gapstrideTest = {
-          state : UTF8ToString($0),
-          score : $1,
-          best : $2,
-          holdMs : $3,
-          playButton : $4 >= 0 ? {x : $4, y : $5} : null
-        };
-      },
-      state.c_str(), score, best, holdMs, playX, playY);
+  EM_ASM({ if (window.gapstridePage) window.gapstridePage.testHook(UTF8ToString($0), $1, $2, $3, $4, $5); }, state.c_str(),
+         score, best, holdMs, playX, playY);
 #else
   (void)state;
 #endif

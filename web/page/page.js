@@ -41,6 +41,16 @@
       clearTimeout(noticeTimer);
       noticeTimer = setTimeout(() => { box.hidden = true; }, 8000);
     },
+    // Test builds only: the game's state for the browser test, each frame.
+    testHook(state, score, best, holdMs, playX, playY) {
+      window.gapstrideTest = {
+        state: faulted ? 'error' : state,
+        score,
+        best,
+        holdMs,
+        playButton: playX >= 0 ? { x: playX, y: playY } : null,
+      };
+    },
     progress(done, total) {
       const share = total > 0 ? Math.min(1, done / total) : 0;
       $('bar-fill').style.width = (share * 100).toFixed(1) + '%';
