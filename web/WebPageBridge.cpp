@@ -13,6 +13,7 @@
 #include "engine/sdl/SdlApp.h"
 #include "game/classic/ClassicRules.h"
 #include "game/classic/FailView.h"
+#include "game/classic/GuideView.h"
 #include "game/classic/PlayView.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/SaveDataDef.h"
@@ -101,12 +102,25 @@ void WebPageBridge::LateUpdate() {
 
 void WebPageBridge::PublishTestHook(const std::string& state) const {
 #if GAPSTRIDE_WEB_TEST_HOOK
+  // The tutorial of a first run covers the run: its play button is the one
+  // to press then, once it can close it.
+  const GuideView* guide = Gs::Object::FindObjectOfType<GuideView>();
+  const Gs::GameObject* button = nullptr;
+  if (guide) {
+    if (guide->CanClose()) button = guide->PlayButton();
+  } else if (homeReached && state == "home") {
+    button = Gs::GameObject::Find("HomeView/PlayBtn");
+  }
   int score = 0;
-  double holdMs = 0;
+  double holdMs = 0, stick = 0, aim = 0, slack = 0;
   if (const PlayView* play = Gs::Object::FindObjectOfType<PlayView>()) {
     const PlayView::RunProbe p = play->Probe();
     score = p.score;
-    holdMs = HoldForCentre(p);
+    if (!guide) holdMs = HoldForCentre(p);
+    stick = p.stickLength;
+    aim = ClassicRules::DistanceToCentre({p.currentPlatformX, p.currentPlatformWidth},
+                                         {p.nextPlatformX, p.nextPlatformWidth});
+    slack = p.nextPlatformWidth / 2;
   }
   int best = 0;
   if (homeReached && VoGameFrameworkHelper::UserFileData::HasInstance()) {
@@ -114,7 +128,6 @@ void WebPageBridge::PublishTestHook(const std::string& state) const {
   }
   // The play button's centre in CSS pixels from the canvas's top left.
   double playX = -1, playY = -1;
-  const Gs::GameObject* button = homeReached ? Gs::GameObject::Find("HomeView/PlayBtn") : nullptr;
   if (app && button && button->activeInHierarchy() && app->outputWidth() > 0 && app->outputHeight() > 0) {
     const Gs::Transform* t = button->transform();
     const Gs::Vector2 centre = t->TransformPoint(t->rect().center());
@@ -125,8 +138,8 @@ void WebPageBridge::PublishTestHook(const std::string& state) const {
     playX = (barX + static_cast<double>(centre.x)) / outW * cssW;
     playY = (app->height() - static_cast<double>(centre.y)) / outH * cssH;
   }
-  EM_ASM({ if (window.gapstridePage) window.gapstridePage.testHook(UTF8ToString($0), $1, $2, $3, $4, $5); }, state.c_str(),
-         score, best, holdMs, playX, playY);
+  EM_ASM({ if (window.gapstridePage) window.gapstridePage.testHook(UTF8ToString($0), $1, $2, $3, $4, $5, $6, $7, $8); },
+         state.c_str(), score, best, holdMs, playX, playY, stick, aim, slack);
 #else
   (void)state;
 #endif

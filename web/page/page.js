@@ -16,8 +16,11 @@
   const noticesShown = new Set();
 
   const page = {
+    firstSeen: {},
     state(name) {
       if (faulted) return;
+      // Milliseconds from navigation to the first frame of each screen.
+      if (!(name in page.firstSeen)) page.firstSeen[name] = performance.now();
       document.body.dataset.state = name;
       if (name !== 'loading') $('canvas').focus();
     },
@@ -42,13 +45,17 @@
       noticeTimer = setTimeout(() => { box.hidden = true; }, 8000);
     },
     // Test builds only: the game's state for the browser test, each frame.
-    testHook(state, score, best, holdMs, playX, playY) {
+    testHook(state, score, best, holdMs, playX, playY, stick, aim, slack) {
       window.gapstrideTest = {
         state: faulted ? 'error' : state,
         score,
         best,
         holdMs,
         playButton: playX >= 0 ? { x: playX, y: playY } : null,
+        // The stick now, and the length that lands on the next platform's centre, give or take `slack`.
+        stick,
+        aim,
+        slack,
       };
     },
     progress(done, total) {
@@ -161,10 +168,11 @@
   window.Module = {
     canvas,
     gapstridePage: page,
-    // Downloads start now, beside the program's own.
+    // Downloads start now, beside the program's own; null when they failed
+    // (the page has said why).
     gapstridePackages: fetchPackages().catch((error) => {
       page.fault('The game could not be loaded', describe(error) + ' Check the connection and try again.');
-      throw error;
+      return null;
     }),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

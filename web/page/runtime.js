@@ -14,14 +14,13 @@ Module.preRun.push(function () {
 
   addRunDependency('gapstride-content');
   Module.gapstridePackages.then((files) => {
+    if (!files) return;  // page.js has said why; main never starts on missing content
     for (const file of files) {
       const path = '/game/' + file.path;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, file.bytes);
     }
     removeRunDependency('gapstride-content');
-  }, () => {
-    // page.js has said why; main never starts on missing content.
   });
 
   const store = { persistent: false, syncing: false, again: false, failed: false };

@@ -1,0 +1,268 @@
+// The browser test: the test build of the page (GAPSTRIDE_WEB_TEST_HOOK) in
+// Debian's chromium, headless, driven by playwright-core at a phone's
+// viewport with touch. It serves the site on 127.0.0.1, waits for the home
+// screen, taps play, holds a finger down for the time the page's hook says
+// reaches the next platform, lets go and reads the score; reloads and checks
+// the best score was kept. Then the faults: a package that 404s, one that
+// arrives damaged, one the game itself refuses, and a browser without
+// IndexedDB. Prints the page's download size, the time from navigation to the
+// home screen, and the frame cost of a run; screenshots go to SHOTS_DIR.
+//
+// usage: node browser-test.mjs SITE_DIR SHOTS_DIR
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [site, shots] = process.argv.slice(2);
+if (!site || !shots) {
+  console.error('usage: node browser-test.mjs SITE_DIR SHOTS_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(shots, { recursive: true });
+const kViewport = { width: 390, height: 844 };
+const kTimeoutMs = 60000;
+const failures = [];
+
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures.push(what);
+}
+
+async function freePort() {
+  return new Promise((resolve) => {
+    const server = net.createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function serve(dir) {
+  const port = await freePort();
+  const server = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, String(port)], {
+    stdio: 'ignore',
+  });
+  const url = `http://127.0.0.1:${port}/`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      if ((await fetch(url)).ok) return { server, url };
+    } catch {}
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  server.kill();
+  throw new Error('the test server did not start');
+}
+
+function sizes(dir) {
+  const list = JSON.parse(fs.readFileSync(path.join(dir, 'packages.json'), 'utf8')).files;
+  const measure = (files) => files.reduce((acc, f) => {
+    const bytes = fs.readFileSync(path.join(dir, f));
+    acc.raw += bytes.length;
+    acc.gzip += zlib.gzipSync(bytes, { level: 9 }).length;
+    return acc;
+  }, { raw: 0, gzip: 0 });
+  return {
+    wasm: measure(['gapstride.wasm']),
+    js: measure(['gapstride.js', 'page.js', 'index.html', 'page.css']),
+    packages: measure(['packages.json', ...list.map((f) => f.path)]),
+  };
+}
+
+const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+
+async function newPhone(browser, init) {
+  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  // Each frame's work: the time spent inside the game's animation-frame callback.
+  await context.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.gapstrideFrames = [];
+    window.requestAnimationFrame = (callback) => raf((t) => {
+      const start = performance.now();
+      callback(t);
+      window.gapstrideFrames.push(performance.now() - start);
+    });
+  });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  return { context, page };
+}
+
+async function waitForState(page, states, timeout = kTimeoutMs) {
+  await page.waitForFunction((wanted) => {
+    const hook = window.gapstrideTest;
+    return (hook && wanted.includes(hook.state)) || document.body.dataset.state === 'error';
+  }, states, { timeout, polling: 50 });
+  return page.evaluate(() => ({ ...window.gapstrideTest, pageState: document.body.dataset.state }));
+}
+
+async function touch(client, type, x, y) {
+  await client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+}
+
+async function playOneStick(browser, url) {
+  const { context, page } = await newPhone(browser);
+  await page.goto(url);
+  const home = await waitForState(page, ['home']);
+  check(home.state === 'home', 'the home screen comes up (page state ' + home.pageState + ')');
+  const homeMs = await page.evaluate(() => window.gapstridePage.firstSeen.home);
+  await page.waitForTimeout(500);  // the home screen's intro settles
+  await page.screenshot({ path: path.join(shots, 'home.png') });
+  const before = await page.evaluate(() => window.gapstrideTest);
+
+  const client = await context.newCDPSession(page);
+  const button = before.playButton;
+  check(button !== null, 'the hook shows where the play button is');
+  await page.touchscreen.tap(button.x, button.y);
+  // A first run opens the tutorial over it; its play button closes it once
+  // its demonstration has shown a perfect landing.
+  await page.waitForFunction(() => window.gapstrideTest.state === 'playing' &&
+                                   (window.gapstrideTest.holdMs > 0 || window.gapstrideTest.playButton),
+                             null, { timeout: kTimeoutMs, polling: 50 });
+  const guide = await page.evaluate(() => window.gapstrideTest.playButton);
+  if (guide) {
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shots, 'tutorial.png') });
+    await page.touchscreen.tap(guide.x, guide.y);
+    await page.waitForFunction(() => window.gapstrideTest.holdMs > 0, null, { timeout: kTimeoutMs, polling: 50 });
+  }
+  await page.waitForTimeout(400);  // the next platform slides in
+  const aim = await page.evaluate(() => window.gapstrideTest);
+  const startScore = aim.score;
+  await page.evaluate(() => { window.gapstrideFrames = []; });
+  const x = kViewport.width / 2, y = kViewport.height * 0.6;
+  // The hold is timed from when the press is sent, not from when chromium
+  // answers for it (that answer waits for a frame).
+  const pressed = touch(client, 'touchStart', x, y);
+  await new Promise((r) => setTimeout(r, aim.holdMs));
+  await pressed;
+  await touch(client, 'touchEnd', x, y);
+  await page.waitForTimeout(100);
+  const laid = await page.evaluate(() => window.gapstrideTest);
+  console.log(`held ${Math.round(aim.holdMs)} ms: stick ${laid.stick.toFixed(0)}, aimed at ${aim.aim.toFixed(0)} ± ${aim.slack.toFixed(0)}`);
+  await page.waitForTimeout(800);  // the stick falls and the hero walks
+  await page.screenshot({ path: path.join(shots, 'run.png') });
+  const after = await page.waitForFunction((s) => window.gapstrideTest.score > s || window.gapstrideTest.state === 'failed',
+                                           startScore, { timeout: kTimeoutMs, polling: 50 }).then(() =>
+    page.evaluate(() => window.gapstrideTest));
+  const frames = await page.evaluate(() => window.gapstrideFrames.slice());
+  console.log(`score ${after.score}, state ${after.state}`);
+  check(after.score === startScore + 1 && after.state === 'playing', 'a press held for the hook\'s time crosses to the next platform');
+  const audio = await page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : 'none'));
+  check(audio === 'running', 'sound runs after the first touch (audio context ' + audio + ')');
+
+  // The best score is stored when the run ends: a short press lays a stick
+  // that falls short, and the fail screen shows the run's score.
+  await page.waitForFunction(() => window.gapstrideTest.holdMs > 0, null, { timeout: kTimeoutMs, polling: 50 });
+  await page.waitForTimeout(400);
+  await page.touchscreen.tap(x, y);
+  const failed = await waitForState(page, ['failed']);
+  check(failed.state === 'failed' && failed.best === after.score, `a stick that falls short ends the run; the best score is ${failed.best}`);
+  await page.waitForTimeout(600);
+  await page.screenshot({ path: path.join(shots, 'fail.png') });
+
+  // Let the store's copy into IndexedDB land, then come back.
+  await page.waitForTimeout(300);
+  const bestBefore = (await page.evaluate(() => window.gapstrideTest)).best;
+  await page.reload();
+  const again = await waitForState(page, ['home']);
+  console.log(`best before reload ${bestBefore}, after ${again.best}`);
+  check(again.best >= after.score && again.best > 0, 'the best score survives a reload');
+  await context.close();
+  return { homeMs, frames };
+}
+
+// A package replaced on the way: `change` gets the real bytes and the
+// package list and returns what the browser receives instead.
+async function faultCase(browser, url, name, route, expectText) {
+  const { context, page } = await newPhone(browser);
+  await route(page);
+  await page.goto(url);
+  const state = await waitForState(page, ['home'], kTimeoutMs).catch(() => ({ pageState: 'timeout' }));
+  const text = await page.evaluate(() => document.getElementById('message').hidden ? '' : document.getElementById('message').innerText);
+  check(state.pageState === 'error' && text.includes(expectText), `${name}: the page says so ("${text.replace(/\s+/g, ' ').trim()}")`);
+  if (name.startsWith('damaged')) await page.screenshot({ path: path.join(shots, 'damaged-package.png') });
+  await context.close();
+}
+
+function flipBytes(bytes) {
+  const out = Buffer.from(bytes);
+  for (let i = 100; i < out.length; i += 997) out[i] ^= 0x5a;
+  return out;
+}
+
+const kVictim = 'ab_local/spriteatlas/spriteatlas.ab';
+
+async function main() {
+  const { server, url } = await serve(site);
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+  try {
+    const run = await playOneStick(browser, url);
+
+    await faultCase(browser, url, 'a package that 404s', (page) =>
+      page.route('**/' + kVictim, (r) => r.fulfill({ status: 404, body: 'not here' })), 'HTTP 404');
+    await faultCase(browser, url, 'damaged in transit', async (page) => {
+      await page.route('**/' + kVictim, async (r) => r.fulfill({ body: flipBytes((await r.fetch()).body ? await (await r.fetch()).body() : Buffer.alloc(0)) }));
+    }, 'arrived damaged');
+    // The list agrees with the damaged bytes: the game's own reading must refuse them.
+    await faultCase(browser, url, 'damaged at the source', async (page) => {
+      const real = fs.readFileSync(path.join(site, kVictim));
+      const bad = flipBytes(real);
+      await page.route('**/' + kVictim, (r) => r.fulfill({ body: bad }));
+      await page.route('**/packages.json', async (r) => {
+        const list = JSON.parse(fs.readFileSync(path.join(site, 'packages.json'), 'utf8'));
+        for (const f of list.files) if (f.path === kVictim) f.crc32 = zlib.crc32 ? zlib.crc32(bad) : crc32(bad);
+        await r.fulfill({ body: JSON.stringify(list), contentType: 'application/json' });
+      });
+    }, 'could not start');
+
+    // No IndexedDB (a private window): the game still plays and says once that progress is not kept.
+    {
+      const { context, page } = await newPhone(browser, () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); });
+      await page.goto(url);
+      const state = await waitForState(page, ['home']);
+      const notice = await page.evaluate(() => document.getElementById('notice').hidden ? '' : document.getElementById('notice').innerText);
+      check(state.state === 'home' && notice.includes('progress lasts until the page closes'), 'without IndexedDB the game plays and says so once');
+      await context.close();
+    }
+
+    const s = sizes(site);
+    const sorted = run.frames.slice().sort((a, b) => a - b);
+    const at = (q) => sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : NaN;
+    console.log('---- figures ----');
+    for (const [k, v] of Object.entries(s)) console.log(`download ${k}: ${mb(v.raw)} (${mb(v.gzip)} gzipped)`);
+    const total = Object.values(s).reduce((a, v) => ({ raw: a.raw + v.raw, gzip: a.gzip + v.gzip }), { raw: 0, gzip: 0 });
+    console.log(`download total: ${mb(total.raw)} (${mb(total.gzip)} gzipped)`);
+    console.log(`navigation to home screen: ${run.homeMs.toFixed(0)} ms`);
+    console.log(`frame work during the run (${sorted.length} frames): median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms`);
+    console.log(`screenshots: ${path.resolve(shots)}`);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  if (failures.length) {
+    console.error(`browser test: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('browser test: every check passed');
+}
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+main().catch((e) => {
+  console.error('browser test: ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
