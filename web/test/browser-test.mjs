@@ -26,6 +26,9 @@ if (!site || !shots) {
 }
 fs.mkdirSync(shots, { recursive: true });
 const kViewport = { width: 390, height: 844 };
+// Screen density: 2 by default, DPR=3 for a large phone (SwiftShader draws
+// every pixel on the CPU, so frames come slower and a timed hold less exact).
+const kDeviceScale = Number(process.env.DPR || 2);
 const kTimeoutMs = 60000;
 const failures = [];
 
@@ -77,13 +80,19 @@ function sizes(dir) {
 const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
 
 async function newPhone(browser, init) {
-  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-  // Each frame's work: the time spent inside the game's animation-frame callback.
+  const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kDeviceScale, hasTouch: true, isMobile: true });
+  // Each frame's work (the time spent inside the game's animation-frame
+  // callback: all the main thread's work for the frame, as the desktop's
+  // --frame-stats counts it) and the time between frames.
   await context.addInitScript(() => {
     const raf = window.requestAnimationFrame.bind(window);
     window.gapstrideFrames = [];
+    window.gapstrideGaps = [];
+    let last = 0;
     window.requestAnimationFrame = (callback) => raf((t) => {
       const start = performance.now();
+      if (last) window.gapstrideGaps.push(start - last);
+      last = start;
       callback(t);
       window.gapstrideFrames.push(performance.now() - start);
     });
@@ -135,7 +144,7 @@ async function playOneStick(browser, url) {
   await page.waitForTimeout(400);  // the next platform slides in
   const aim = await page.evaluate(() => window.gapstrideTest);
   const startScore = aim.score;
-  await page.evaluate(() => { window.gapstrideFrames = []; });
+  await page.evaluate(() => { window.gapstrideFrames = []; window.gapstrideGaps = []; });
   const x = kViewport.width / 2, y = kViewport.height * 0.6;
   // The hold is timed from when the press is sent, not from when chromium
   // answers for it (that answer waits for a frame).
@@ -151,7 +160,6 @@ async function playOneStick(browser, url) {
   const after = await page.waitForFunction((s) => window.gapstrideTest.score > s || window.gapstrideTest.state === 'failed',
                                            startScore, { timeout: kTimeoutMs, polling: 50 }).then(() =>
     page.evaluate(() => window.gapstrideTest));
-  const frames = await page.evaluate(() => window.gapstrideFrames.slice());
   console.log(`score ${after.score}, state ${after.state}`);
   check(after.score === startScore + 1 && after.state === 'playing', 'a press held for the hook\'s time crosses to the next platform');
   const audio = await page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : 'none'));
@@ -164,6 +172,8 @@ async function playOneStick(browser, url) {
   await page.touchscreen.tap(x, y);
   const failed = await waitForState(page, ['failed']);
   check(failed.state === 'failed' && failed.best === after.score, `a stick that falls short ends the run; the best score is ${failed.best}`);
+  const frames = await page.evaluate(() => window.gapstrideFrames.slice());
+  const gaps = await page.evaluate(() => window.gapstrideGaps.slice());
   await page.waitForTimeout(600);
   await page.screenshot({ path: path.join(shots, 'fail.png') });
 
@@ -175,7 +185,7 @@ async function playOneStick(browser, url) {
   console.log(`best before reload ${bestBefore}, after ${again.best}`);
   check(again.best >= after.score && again.best > 0, 'the best score survives a reload');
   await context.close();
-  return { homeMs, frames };
+  return { homeMs, frames, gaps };
 }
 
 // A package replaced on the way: `change` gets the real bytes and the
@@ -233,14 +243,19 @@ async function main() {
     }
 
     const s = sizes(site);
-    const sorted = run.frames.slice().sort((a, b) => a - b);
-    const at = (q) => sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : NaN;
-    console.log('---- figures ----');
+    const quantiles = (list) => {
+      const sorted = list.slice().sort((a, b) => a - b);
+      return (q) => sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : NaN;
+    };
+    const at = quantiles(run.frames);
+    const gap = quantiles(run.gaps);
+    console.log(`---- figures (viewport ${kViewport.width} x ${kViewport.height} at ${kDeviceScale}x) ----`);
     for (const [k, v] of Object.entries(s)) console.log(`download ${k}: ${mb(v.raw)} (${mb(v.gzip)} gzipped)`);
     const total = Object.values(s).reduce((a, v) => ({ raw: a.raw + v.raw, gzip: a.gzip + v.gzip }), { raw: 0, gzip: 0 });
     console.log(`download total: ${mb(total.raw)} (${mb(total.gzip)} gzipped)`);
     console.log(`navigation to home screen: ${run.homeMs.toFixed(0)} ms`);
-    console.log(`frame work during the run (${sorted.length} frames): median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms`);
+    console.log(`frame work during the run (${run.frames.length} frames, main thread): median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms`);
+    console.log(`time between frames: median ${gap(0.5).toFixed(1)} ms, p95 ${gap(0.95).toFixed(1)} ms`);
     console.log(`screenshots: ${path.resolve(shots)}`);
   } finally {
     await browser.close();
