@@ -184,6 +184,29 @@ async function playOneStick(browser, url) {
   const again = await waitForState(page, ['home']);
   console.log(`best before reload ${bestBefore}, after ${again.best}`);
   check(again.best >= after.score && again.best > 0, 'the best score survives a reload');
+
+  // The mouse and the space bar play too. The tutorial was seen before the
+  // reload, so this run starts at once.
+  await page.waitForTimeout(500);
+  const play = (await page.evaluate(() => window.gapstrideTest)).playButton;
+  await page.mouse.click(play.x, play.y);
+  const ready = () => page.waitForFunction(() => window.gapstrideTest.state === 'playing' && window.gapstrideTest.holdMs > 0,
+                                           null, { timeout: kTimeoutMs, polling: 50 }).then(() => page.waitForTimeout(400));
+  for (const [name, press, release] of [
+    ['the space bar', () => page.keyboard.down('Space'), () => page.keyboard.up('Space')],
+    ['the mouse', async () => { await page.mouse.move(x, y); await page.mouse.down(); }, () => page.mouse.up()],
+  ]) {
+    await ready();
+    const { holdMs, score } = await page.evaluate(() => window.gapstrideTest);
+    const down = press();
+    await new Promise((r) => setTimeout(r, holdMs));
+    await down;
+    await release();
+    const done = await page.waitForFunction((s) => window.gapstrideTest.score > s || window.gapstrideTest.state === 'failed',
+                                            score, { timeout: kTimeoutMs, polling: 50 }).then(() =>
+      page.evaluate(() => window.gapstrideTest));
+    check(done.score === score + 1, `${name} grows a stick that crosses (score ${done.score})`);
+  }
   await context.close();
   return { homeMs, frames, gaps };
 }
