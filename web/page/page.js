@@ -17,10 +17,14 @@
 
   const page = {
     firstSeen: {},
+    // Milliseconds from navigation to the first time of each mark: the
+    // packages in, the program started, the first frame of each screen.
+    mark(name) {
+      if (!(name in page.firstSeen)) page.firstSeen[name] = performance.now();
+    },
     state(name) {
       if (faulted) return;
-      // Milliseconds from navigation to the first frame of each screen.
-      if (!(name in page.firstSeen)) page.firstSeen[name] = performance.now();
+      page.mark(name);
       document.body.dataset.state = name;
       if (name !== 'loading') $('canvas').focus();
     },

@@ -8,6 +8,7 @@
 // when the page is hidden or closed. Where IndexedDB cannot be used (a
 // private window), /save stays in memory: the game plays, and the page says
 // once that progress will not be kept.
+Module.onRuntimeInitialized = () => Module.gapstridePage.mark('program');
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   const page = Module.gapstridePage;
@@ -20,6 +21,7 @@ Module.preRun.push(function () {
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, file.bytes);
     }
+    page.mark('packages');
     removeRunDependency('gapstride-content');
   });
 

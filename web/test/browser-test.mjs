@@ -120,7 +120,7 @@ async function playOneStick(browser, url) {
   await page.goto(url);
   const home = await waitForState(page, ['home']);
   check(home.state === 'home', 'the home screen comes up (page state ' + home.pageState + ')');
-  const homeMs = await page.evaluate(() => window.gapstridePage.firstSeen.home);
+  const marks = await page.evaluate(() => window.gapstridePage.firstSeen);
   await page.waitForTimeout(500);  // the home screen's intro settles
   await page.screenshot({ path: path.join(shots, 'home.png') });
   const before = await page.evaluate(() => window.gapstrideTest);
@@ -208,7 +208,7 @@ async function playOneStick(browser, url) {
     check(done.score === score + 1, `${name} grows a stick that crosses (score ${done.score})`);
   }
   await context.close();
-  return { homeMs, frames, gaps };
+  return { marks, frames, gaps };
 }
 
 // A package replaced on the way: `change` gets the real bytes and the
@@ -276,7 +276,8 @@ async function main() {
     for (const [k, v] of Object.entries(s)) console.log(`download ${k}: ${mb(v.raw)} (${mb(v.gzip)} gzipped)`);
     const total = Object.values(s).reduce((a, v) => ({ raw: a.raw + v.raw, gzip: a.gzip + v.gzip }), { raw: 0, gzip: 0 });
     console.log(`download total: ${mb(total.raw)} (${mb(total.gzip)} gzipped)`);
-    console.log(`navigation to home screen: ${run.homeMs.toFixed(0)} ms`);
+    const m = run.marks;
+    console.log(`navigation to home screen: ${m.home.toFixed(0)} ms (packages in at ${m.packages.toFixed(0)}, program started at ${m.program.toFixed(0)})`);
     console.log(`frame work during the run (${run.frames.length} frames, main thread): median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${at(1).toFixed(2)} ms`);
     console.log(`time between frames: median ${gap(0.5).toFixed(1)} ms, p95 ${gap(0.95).toFixed(1)} ms`);
     console.log(`screenshots: ${path.resolve(shots)}`);
