@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ProgramDriver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -18,6 +20,8 @@
 #include "game/core/GameGlobalModel.h"
 #include "game/core/SaveDataDef.h"
 #include "helper/store/UserFileData.h"
+#include "sdk/desktop/PrivacyMenuOverlay.h"
+#include "sdk/desktop/RewardedVideoOverlay.h"
 
 namespace GapstrideWeb {
 
@@ -32,6 +36,18 @@ void TellPageState(const std::string& state) {
 }
 
 #if GAPSTRIDE_WEB_TEST_HOOK
+// The centre of `button` in CSS pixels from the canvas's top left.
+nlohmann::json CssCentre(const Gs::SdlApp& app, const Gs::GameObject& button) {
+  const Gs::Transform* t = button.transform();
+  const Gs::Vector2 centre = t->TransformPoint(t->rect().center());
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double outW = std::max(1, app.outputWidth()), outH = std::max(1, app.outputHeight());
+  const double barX = (outW - app.width()) / 2.0;
+  return {{"x", (barX + static_cast<double>(centre.x)) / outW * cssW},
+          {"y", (app.height() - static_cast<double>(centre.y)) / outH * cssH}};
+}
+
 // The press, in ms from the first frame of growth at 60 frames a second,
 // that grows the stick to the next platform's centre; 0 when no stick can
 // be grown now.
@@ -102,44 +118,50 @@ void WebPageBridge::LateUpdate() {
 
 void WebPageBridge::PublishTestHook(const std::string& state) const {
 #if GAPSTRIDE_WEB_TEST_HOOK
+  nlohmann::json hook = {{"state", state}};
   // The tutorial of a first run covers the run: its play button is the one
   // to press then, once it can close it.
   const GuideView* guide = Gs::Object::FindObjectOfType<GuideView>();
-  const Gs::GameObject* button = nullptr;
+  const Gs::GameObject* play = nullptr;
   if (guide) {
-    if (guide->CanClose()) button = guide->PlayButton();
+    if (guide->CanClose()) play = guide->PlayButton();
   } else if (homeReached && state == "home") {
-    button = Gs::GameObject::Find("HomeView/PlayBtn");
+    play = Gs::GameObject::Find("HomeView/PlayBtn");
   }
-  int score = 0;
-  double holdMs = 0, stick = 0, aim = 0, slack = 0;
-  if (const PlayView* play = Gs::Object::FindObjectOfType<PlayView>()) {
-    const PlayView::RunProbe p = play->Probe();
-    score = p.score;
-    if (!guide) holdMs = HoldForCentre(p);
-    stick = p.stickLength;
-    aim = ClassicRules::DistanceToCentre({p.currentPlatformX, p.currentPlatformWidth},
-                                         {p.nextPlatformX, p.nextPlatformWidth});
-    slack = p.nextPlatformWidth / 2;
+  nlohmann::json buttons = nlohmann::json::object();
+  const auto addButton = [&](const char* name, const Gs::GameObject* button) {
+    if (app && button && button->activeInHierarchy()) buttons[name] = CssCentre(*app, *button);
+  };
+  addButton("play", play);
+  if (homeReached) {
+    addButton("privacy", Gs::GameObject::Find("HomeView/PrivacyBtn"));
+    addButton("video", Gs::GameObject::Find("FailView/NeedHideRoot/WatchVideoBtn"));
   }
-  int best = 0;
+  hook["buttons"] = buttons;
+
+  hook["score"] = 0;
+  hook["holdMs"] = 0;
+  if (const PlayView* view = Gs::Object::FindObjectOfType<PlayView>()) {
+    const PlayView::RunProbe p = view->Probe();
+    hook["score"] = p.score;
+    if (!guide) hook["holdMs"] = HoldForCentre(p);
+    // The stick now, and the length that lands on the next platform's centre, give or take `slack`.
+    hook["stick"] = p.stickLength;
+    hook["aim"] = ClassicRules::DistanceToCentre({p.currentPlatformX, p.currentPlatformWidth},
+                                                 {p.nextPlatformX, p.nextPlatformWidth});
+    hook["slack"] = p.nextPlatformWidth / 2;
+  }
+  hook["best"] = 0;
   if (homeReached && VoGameFrameworkHelper::UserFileData::HasInstance()) {
-    best = VoGameFrameworkHelper::UserFileData::Instance()->GetIntForKey(SaveDataDef::BestScoreCount);
+    hook["best"] = VoGameFrameworkHelper::UserFileData::Instance()->GetIntForKey(SaveDataDef::BestScoreCount);
   }
-  // The play button's centre in CSS pixels from the canvas's top left.
-  double playX = -1, playY = -1;
-  if (app && button && button->activeInHierarchy() && app->outputWidth() > 0 && app->outputHeight() > 0) {
-    const Gs::Transform* t = button->transform();
-    const Gs::Vector2 centre = t->TransformPoint(t->rect().center());
-    double cssW = 0, cssH = 0;
-    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-    const double outW = app->outputWidth(), outH = app->outputHeight();
-    const double barX = (outW - app->width()) / 2.0;
-    playX = (barX + static_cast<double>(centre.x)) / outW * cssW;
-    playY = (app->height() - static_cast<double>(centre.y)) / outH * cssH;
-  }
-  EM_ASM({ if (window.gapstridePage) window.gapstridePage.testHook(UTF8ToString($0), $1, $2, $3, $4, $5, $6, $7, $8); },
-         state.c_str(), score, best, holdMs, playX, playY, stick, aim, slack);
+  hook["cherries"] = homeReached ? GameGlobalModel::Instance()->GetCherryCount() : 0;
+  // The SDK's screens drawn over the game.
+  hook["overlay"] = Gs::Object::FindObjectOfType<RewardedVideoOverlay>()  ? "video"
+                    : Gs::Object::FindObjectOfType<PrivacyMenuOverlay>() ? "privacy"
+                                                                          : "";
+  const std::string text = hook.dump();
+  EM_ASM({ if (window.gapstridePage) window.gapstridePage.testHook(UTF8ToString($0)); }, text.c_str());
 #else
   (void)state;
 #endif

@@ -48,19 +48,12 @@
       clearTimeout(noticeTimer);
       noticeTimer = setTimeout(() => { box.hidden = true; }, 8000);
     },
-    // Test builds only: the game's state for the browser test, each frame.
-    testHook(state, score, best, holdMs, playX, playY, stick, aim, slack) {
-      window.gapstrideTest = {
-        state: faulted ? 'error' : state,
-        score,
-        best,
-        holdMs,
-        playButton: playX >= 0 ? { x: playX, y: playY } : null,
-        // The stick now, and the length that lands on the next platform's centre, give or take `slack`.
-        stick,
-        aim,
-        slack,
-      };
+    // Test builds only: the game's state for the browser test, each frame
+    // (web/WebPageBridge.cpp says what it holds).
+    testHook(json) {
+      const hook = JSON.parse(json);
+      if (faulted) hook.state = 'error';
+      window.gapstrideTest = hook;
     },
     progress(done, total) {
       const share = total > 0 ? Math.min(1, done / total) : 0;

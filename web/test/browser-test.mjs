@@ -126,15 +126,15 @@ async function playOneStick(browser, url) {
   const before = await page.evaluate(() => window.gapstrideTest);
 
   const client = await context.newCDPSession(page);
-  const button = before.playButton;
-  check(button !== null, 'the hook shows where the play button is');
+  const button = before.buttons.play;
+  check(!!button, 'the hook shows where the play button is');
   await page.touchscreen.tap(button.x, button.y);
   // A first run opens the tutorial over it; its play button closes it once
   // its demonstration has shown a perfect landing.
   await page.waitForFunction(() => window.gapstrideTest.state === 'playing' &&
-                                   (window.gapstrideTest.holdMs > 0 || window.gapstrideTest.playButton),
+                                   (window.gapstrideTest.holdMs > 0 || window.gapstrideTest.buttons.play),
                              null, { timeout: kTimeoutMs, polling: 50 });
-  const guide = await page.evaluate(() => window.gapstrideTest.playButton);
+  const guide = await page.evaluate(() => window.gapstrideTest.buttons.play);
   if (guide) {
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shots, 'tutorial.png') });
@@ -177,6 +177,20 @@ async function playOneStick(browser, url) {
   await page.waitForTimeout(600);
   await page.screenshot({ path: path.join(shots, 'fail.png') });
 
+  // The rewarded video, run to its end, pays its cherries as on the desktop.
+  const video = await page.evaluate(() => window.gapstrideTest);
+  check(!!video.buttons.video, 'the fail screen offers the rewarded video');
+  if (video.buttons.video) {
+    await page.touchscreen.tap(video.buttons.video.x, video.buttons.video.y);
+    await page.waitForFunction(() => window.gapstrideTest.overlay === 'video', null, { timeout: kTimeoutMs, polling: 50 });
+    await page.waitForTimeout(1500);
+    await page.screenshot({ path: path.join(shots, 'video.png') });
+    const paid = await page.waitForFunction((c) => window.gapstrideTest.overlay === '' && window.gapstrideTest.cherries > c,
+                                            video.cherries, { timeout: kTimeoutMs, polling: 100 })
+      .then(() => page.evaluate(() => window.gapstrideTest.cherries)).catch(() => video.cherries);
+    check(paid === video.cherries + 20, `the video closes itself and pays 20 cherries (${video.cherries} -> ${paid})`);
+  }
+
   // Let the store's copy into IndexedDB land, then come back.
   await page.waitForTimeout(300);
   const bestBefore = (await page.evaluate(() => window.gapstrideTest)).best;
@@ -185,10 +199,26 @@ async function playOneStick(browser, url) {
   console.log(`best before reload ${bestBefore}, after ${again.best}`);
   check(again.best >= after.score && again.best > 0, 'the best score survives a reload');
 
+  // The privacy menu opens over the home screen and Escape closes it.
+  await page.waitForTimeout(500);
+  const privacy = (await page.evaluate(() => window.gapstrideTest)).buttons.privacy;
+  check(!!privacy, 'the home screen offers the privacy menu');
+  if (privacy) {
+    await page.touchscreen.tap(privacy.x, privacy.y);
+    const opened = await page.waitForFunction(() => window.gapstrideTest.overlay === 'privacy', null, { timeout: 10000, polling: 50 })
+      .then(() => true, () => false);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(shots, 'privacy.png') });
+    await page.keyboard.press('Escape');
+    const closed = await page.waitForFunction(() => window.gapstrideTest.overlay === '', null, { timeout: 10000, polling: 50 })
+      .then(() => true, () => false);
+    check(opened && closed, 'the privacy menu opens on a tap and closes with Escape');
+    await page.waitForTimeout(500);
+  }
+
   // The mouse and the space bar play too. The tutorial was seen before the
   // reload, so this run starts at once.
-  await page.waitForTimeout(500);
-  const play = (await page.evaluate(() => window.gapstrideTest)).playButton;
+  const play = (await page.evaluate(() => window.gapstrideTest)).buttons.play;
   await page.mouse.click(play.x, play.y);
   const ready = () => page.waitForFunction(() => window.gapstrideTest.state === 'playing' && window.gapstrideTest.holdMs > 0,
                                            null, { timeout: kTimeoutMs, polling: 50 }).then(() => page.waitForTimeout(400));
