@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/log/Log.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/time/Time.h"
 #include "game/classic/ClassicRules.h"
 #include "game/classic/FailView.h"
 #include "game/classic/GuideView.h"
@@ -155,6 +156,7 @@ void WebPageBridge::PublishTestHook(const std::string& state) const {
   if (homeReached && VoGameFrameworkHelper::UserFileData::HasInstance()) {
     hook["best"] = VoGameFrameworkHelper::UserFileData::Instance()->GetIntForKey(SaveDataDef::BestScoreCount);
   }
+  hook["time"] = Gs::Time::unscaledTime();  // the game's clock, which stops while the page is hidden
   hook["cherries"] = homeReached ? GameGlobalModel::Instance()->GetCherryCount() : 0;
   // The SDK's screens drawn over the game.
   hook["overlay"] = Gs::Object::FindObjectOfType<RewardedVideoOverlay>()  ? "video"

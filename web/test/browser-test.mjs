@@ -191,6 +191,23 @@ async function playOneStick(browser, url) {
     check(paid === video.cherries + 20, `the video closes itself and pays 20 cherries (${video.cherries} -> ${paid})`);
   }
 
+  // A hidden page stops the game's clock and its sound.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const clockBefore = (await page.evaluate(() => window.gapstrideTest)).time;
+  await setHidden(true);
+  await page.waitForTimeout(1500);
+  const soundHidden = await page.evaluate(() => window.Module.SDL2.audioContext.state);
+  await setHidden(false);
+  await page.waitForTimeout(200);
+  const clockAfter = (await page.evaluate(() => window.gapstrideTest)).time;
+  const soundShown = await page.evaluate(() => window.Module.SDL2.audioContext.state);
+  check(clockAfter - clockBefore < 0.8 && soundHidden !== 'running' && soundShown === 'running',
+        `hidden for 1.5 s: the game's clock moved ${(clockAfter - clockBefore).toFixed(2)} s, sound ${soundHidden}, then ${soundShown}`);
+
   // Let the store's copy into IndexedDB land, then come back.
   await page.waitForTimeout(300);
   const bestBefore = (await page.evaluate(() => window.gapstrideTest)).best;
