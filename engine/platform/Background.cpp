@@ -53,6 +53,14 @@ void DiscardQueuedForTesting() {
   }
 }
 
+void Start(std::function<void()> work) {
+  if (HasThreads()) {
+    std::thread(std::move(work)).detach();
+    return;
+  }
+  Enqueue(std::move(work));
+}
+
 void Enqueue(std::function<void()> task) {
   Queue& q = TheQueue();
   std::lock_guard lock(q.mutex);

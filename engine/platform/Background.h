@@ -32,6 +32,10 @@ void SetThreadsForTesting(bool threads);
 // Drops every queued task unrun (a test's leftovers, whose captures are gone).
 void DiscardQueuedForTesting();
 
+// Runs `work` on a thread of its own (detached) where there are threads,
+// else queues it; nothing waits for it.
+void Start(std::function<void()> work);
+
 // Thread-less builds: adds `task` to the main-loop queue (runs in a later
 // frame, in the order posted). With threads it is never called.
 void Enqueue(std::function<void()> task);

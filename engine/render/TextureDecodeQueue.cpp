@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/platform/Background.h"
 #include "engine/render/TextureUploadQueue.h"
 
 namespace Gs {
@@ -73,11 +73,12 @@ bool Take(PendingPixels& p) {
 }
 
 void StartThread(std::shared_ptr<PendingPixels> p) {
-  std::thread([p = std::move(p)] { Decode(*p); }).detach();
+  Background::Start([p = std::move(p)] { Decode(*p); });
 }
 
 // The background decoder: the oldest waiting image nobody took, one at a
-// time, until none is left.
+// time, until none is left. Without threads it decodes one image per call
+// and queues itself again, so no frame takes more than one image's decode.
 void RunBackground() {
   Registry& r = Shared();
   for (;;) {
@@ -96,6 +97,10 @@ void RunBackground() {
       }
     }
     Decode(*next);
+    if (!Background::HasThreads()) {
+      Background::Start(RunBackground);
+      return;
+    }
   }
 }
 
@@ -103,7 +108,7 @@ void RunBackground() {
 void WakeBackground(Registry& r) {
   if (!r.restStarted || r.backgroundRunning || r.waiting.empty()) return;
   r.backgroundRunning = true;
-  std::thread(RunBackground).detach();
+  Background::Start(RunBackground);
 }
 
 }  // namespace
@@ -158,7 +163,17 @@ bool TextureDecodeQueue::Finish(Texture2D& texture, bool wait) {
   std::unique_lock lock(p->mutex);
   if (p->state != State::Done) {
     if (!wait) return false;
-    p->done.wait(lock, [&] { return p->state == State::Done; });
+    if (Background::HasThreads()) {
+      p->done.wait(lock, [&] { return p->state == State::Done; });
+    } else {
+      // The decode that took it is queued: run the queue up to it.
+      lock.unlock();
+      Background::WaitUntil([&] {
+        std::lock_guard check(p->mutex);
+        return p->state == State::Done;
+      });
+      lock.lock();
+    }
   }
   const std::string error = std::move(p->error);
   texture.pixels = std::move(p->image.rgba);

@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureUploadQueue.h"
+#include "tests/support/ThreadlessScope.h"
 
 namespace {
 
@@ -168,6 +169,31 @@ TEST_F(TextureDecodeQueueTest, TheRestDecodesInTheBackgroundOnceStartedAndDroppe
   EXPECT_EQ(kept->pixels.at(0), 2);
   EXPECT_EQ(decoder.calls.load(), 1) << "the dropped texture is never decoded";
   EXPECT_NE(decoder.threads.at(0), std::this_thread::get_id());
+}
+
+// Without threads (a browser page) a started decode waits in the queue: a
+// draw that must have the pixels runs the queue up to it, and the rest
+// decode one image per slice, so no frame takes them all.
+TEST_F(TextureDecodeQueueTest, WithoutThreadsDecodesWaitForTheQueueOneImageASlice) {
+  ThreadlessScope threadless;
+  FakeDecoder decoder;
+  auto drawn = TextureDecodeQueue::Defer("drawn", Header(2, 2, 1), decoder.Get());
+  TextureDecodeQueue::Start(*drawn);
+  EXPECT_FALSE(TextureDecodeQueue::Finish(*drawn, false));
+  EXPECT_TRUE(TextureDecodeQueue::Finish(*drawn, true));  // must not hang on a decode that is only queued
+  EXPECT_EQ(drawn->pixels.at(0), 1);
+  std::vector<std::shared_ptr<Texture2D>> rest;
+  for (uint8_t i = 2; i < 5; ++i) rest.push_back(TextureDecodeQueue::Defer("rest", Header(2, 2, i), decoder.Get()));
+  TextureDecodeQueue::StartTheRest();
+  for (int slice = 1; slice <= 3; ++slice) {
+    Background::RunQueued(std::chrono::hours(1));
+    EXPECT_EQ(decoder.calls.load(), 1 + slice) << "slice " << slice;
+  }
+  for (auto& t : rest) EXPECT_TRUE(TextureDecodeQueue::Finish(*t, false));
+  for (const auto& id : decoder.threads) EXPECT_EQ(id, std::this_thread::get_id());
+  // With nothing left the background decoder stops queueing itself.
+  Background::RunQueued(std::chrono::hours(1));
+  EXPECT_EQ(Background::QueuedCount(), 0u);
 }
 
 TEST_F(TextureDecodeQueueTest, AnImageThatDoesNotDecodeSaysSoOnceAndHasNoPixels) {

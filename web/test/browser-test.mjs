@@ -161,7 +161,8 @@ async function playOneStick(browser, url) {
                                            startScore, { timeout: kTimeoutMs, polling: 50 }).then(() =>
     page.evaluate(() => window.gapstrideTest));
   console.log(`score ${after.score}, state ${after.state}`);
-  check(after.score === startScore + 1 && after.state === 'playing', 'a press held for the hook\'s time crosses to the next platform');
+  // A crossing scores 1, a perfect one (on the red mark) 2.
+  check(after.score > startScore && after.state === 'playing', 'a press held for the hook\'s time crosses to the next platform');
   const audio = await page.evaluate(() => (window.Module.SDL2 && window.Module.SDL2.audioContext ? window.Module.SDL2.audioContext.state : 'none'));
   check(audio === 'running', 'sound runs after the first touch (audio context ' + audio + ')');
 
@@ -252,7 +253,7 @@ async function playOneStick(browser, url) {
     const done = await page.waitForFunction((s) => window.gapstrideTest.score > s || window.gapstrideTest.state === 'failed',
                                             score, { timeout: kTimeoutMs, polling: 50 }).then(() =>
       page.evaluate(() => window.gapstrideTest));
-    check(done.score === score + 1, `${name} grows a stick that crosses (score ${done.score})`);
+    check(done.score > score && done.state === 'playing', `${name} grows a stick that crosses (score ${score} -> ${done.score})`);
   }
   await context.close();
   return { marks, frames, gaps };
