@@ -65,6 +65,7 @@ define web_build
 endef
 
 web-deps:
+	@test -x scripts/build-web-deps.sh || { echo "make web: scripts/build-web-deps.sh is missing: the browser libraries' scripts are not in this tree" >&2; exit 1; }
 	@./scripts/install-web-deps.sh
 	@./scripts/build-web-deps.sh $(WEB_DEPS)
 
