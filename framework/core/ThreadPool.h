@@ -7,7 +7,9 @@
 // exit the pool stops its idle workers and waits a short, bounded time for
 // busy ones; tasks not yet started are dropped. A task's exception is not
 // caught (it ends the process, as an unhandled error on a background thread
-// does). Post may be called from any thread.
+// does). Post may be called from any thread. A build without threads (a
+// browser page) starts no worker: Post queues the task for the frame loop
+// instead (engine/platform/Background.h).
 #pragma once
 #include <cstddef>
 #include <functional>
