@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# Builds every library the browser build links, as static WebAssembly
+# libraries, from Debian's source packages (apt-get source, nothing else is
+# downloaded), and installs them into DIR/prefix (DIR: build-web/deps).
+#
+#   scripts/build-web-deps.sh [DIR]        JOBS=N sets the parallel jobs
+#
+# Consumers configure with:
+#   EM_PKG_CONFIG_PATH=DIR/prefix/lib/pkgconfig emcmake cmake ...
+#     -DCMAKE_FIND_ROOT_PATH=DIR/prefix -DCMAKE_PREFIX_PATH=DIR/prefix
+#     -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/node;--no-experimental-fetch"
+# Every library has a .pc file whose Libs: names all of its static
+# dependencies, since pkg-config's IMPORTED_TARGET ignores Libs.private.
+#
+# Cache: each library is rebuilt only when its key changes: its source
+# package's version, the compile flags below, emcc's version, its recipe in
+# this file and the keys of the libraries it is built on. A key is stamped
+# only after the library is installed, so an interrupted build is redone;
+# DIR/stamps/all is written last of all.
+#
+# Where the build system's own configure would spend minutes on checks
+# whose answers the source already ships for this platform (SDL2's
+# SDL_config_emscripten.h, libpng's pnglibconf.h.prebuilt, SQLite's
+# single-file amalgamation), the sources are compiled directly through a
+# generated Ninja file.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m "${1:-$root/build-web/deps}")
+prefix=$dir/prefix
+jobs=${JOBS:-$(nproc)}
+
+# The compile flags of every library, part of every cache key. No -pthread:
+# the page must also run where SharedArrayBuffer is missing (a phone on plain
+# http), and threaded and unthreaded objects cannot be linked together. C++
+# takes -fwasm-exceptions, as the game does, or a throw aborts.
+web_cflags=${GAPSTRIDE_WEB_CFLAGS:--O2}
+web_cxxflags="$web_cflags -fwasm-exceptions"
+
+# Debian's source package for each library, in build order.
+libs=(zlib libpng freetype sdl2 sdl2_ttf sdl2_image ogg vorbis sdl2_mixer sqlite libzip pugixml nlohmann_json)
+declare -A source_of=(
+  [zlib]=zlib [libpng]=libpng1.6 [freetype]=freetype [sdl2]=libsdl2
+  [sdl2_ttf]=libsdl2-ttf [sdl2_image]=libsdl2-image [ogg]=libogg
+  [vorbis]=libvorbis [sdl2_mixer]=libsdl2-mixer [sqlite]=sqlite3
+  [libzip]=libzip [pugixml]=pugixml [nlohmann_json]=nlohmann-json3
+)
+declare -A deps_of=(
+  [libpng]="zlib" [freetype]="zlib" [sdl2_ttf]="sdl2 freetype"
+  [sdl2_image]="sdl2 libpng" [vorbis]="ogg" [sdl2_mixer]="sdl2 vorbis"
+  [libzip]="zlib"
+)
+
+say() { echo "web-deps: $*"; }
+die() { echo "web-deps: $*" >&2; exit 1; }
+
+for tool in emcc emcmake emar apt-get dpkg-source cmake ninja tclsh node; do
+  command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-web-deps.sh"
+done
+[ -d "$root/web/node_modules/acorn" ] || die "web/node_modules/acorn is missing: run scripts/install-web-deps.sh"
+
+# emcc's JS optimizer loads acorn; the sanity check it runs on every call
+# only repeats what install-web-deps.sh set up.
+export NODE_PATH=$root/web/node_modules${NODE_PATH:+:$NODE_PATH}
+export EMCC_SKIP_SANITY_CHECK=1
+export EM_PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+emulator="/usr/bin/node;--no-experimental-fetch"
+emcc_version=$(emcc --version | sed -n 1p)
+
+mkdir -p "$dir"/{downloads,src,build,stamps,logs} "$prefix"/{include,lib/pkgconfig}
+
+# --- sources ----------------------------------------------------------------
+
+# The .dsc apt would fetch now for each source package (one call for all).
+declare -A candidate_dsc=()
+resolve_candidates() {
+  local pkgs=() l uri name
+  for l in "${libs[@]}"; do pkgs+=("${source_of[$l]}"); done
+  while read -r uri name _; do
+    [[ $name == *.dsc ]] || continue
+    candidate_dsc[${name%%_*}]=$name
+  done < <(apt-get source --print-uris -qq "${pkgs[@]}" 2>/dev/null ||
+           die "apt-get source --print-uris failed: run scripts/install-web-deps.sh (it adds the deb-src entries)")
+  for l in "${libs[@]}"; do
+    [ -n "${candidate_dsc[${source_of[$l]}]:-}" ] || die "apt knows no source package ${source_of[$l]}"
+  done
+}
+
+# Downloads one source package into DIR/downloads and records which .dsc was
+# taken. The newest version is tried first; where a mirror lacks its files
+# (a security update whose files are not there yet), the next older version
+# apt knows is taken instead, and that is said.
+declare -A chosen_dsc=()
+fetch_source() {
+  local pkg=$1 cand=${candidate_dsc[$1]} record="$dir/downloads/$1.chosen" staging v
+  if [ -f "$record" ] && [ "$(sed -n 1p "$record")" = "$cand" ] &&
+     [ -f "$dir/downloads/$(sed -n 2p "$record")" ]; then
+    chosen_dsc[$pkg]=$(sed -n 2p "$record")
+    return
+  fi
+  # apt's download user must be able to write where it downloads.
+  staging=$(mktemp -d "$dir/downloads/.fetch.XXXXXX")
+  chmod 0777 "$staging"
+  local versions=("") tried=()
+  while read -r v; do
+    [ "${pkg}_${v#*:}.dsc" = "$cand" ] || versions+=("$v")
+  done < <(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u -r -V)
+  for v in "${versions[@]}"; do
+    if (cd "$staging" && apt-get source -d -qq "$pkg${v:+=$v}" >"$dir/logs/fetch-$pkg.log" 2>&1); then
+      local dsc
+      dsc=$(cd "$staging" && ls -- *.dsc)
+      mv -f "$staging"/* "$dir/downloads/"
+      rm -rf "$staging"
+      [ -z "$v" ] || say "$pkg: $cand could not be downloaded; using $dsc"
+      printf '%s\n%s\n' "$cand" "$dsc" > "$record"
+      chosen_dsc[$pkg]=$dsc
+      return
+    fi
+    tried+=("${v:-newest}")
+  done
+  rm -rf "$staging"
+  die "$pkg: no version could be downloaded (tried ${tried[*]}); see $dir/logs/fetch-$pkg.log"
+}
+
+# A fresh, patched copy of a library's source; prints its path.
+unpack() {
+  local dsc=${chosen_dsc[${source_of[$1]}]} out="$dir/src/$1"
+  rm -rf "$out"
+  dpkg-source -x "$dir/downloads/$dsc" "$out" >>"$dir/logs/$1.log" 2>&1 ||
+    die "$1: dpkg-source -x $dsc failed; see $dir/logs/$1.log"
+  echo "$out"
+}
+
+# --- build helpers ----------------------------------------------------------
+
+# emcmake cmake for one library, static, into the prefix. Checks compile
+# without our flags (Release adds them), so they link without the optimizer.
+cmake_build() {
+  local name=$1 src=$2
+  shift 2
+  local build="$dir/build/$name"
+  emcmake cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="$web_cflags -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELEASE="$web_cxxflags -DNDEBUG" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" \
+    -DBUILD_SHARED_LIBS=OFF "$@"
+  cmake --build "$build" -j "$jobs"
+  cmake --install "$build"
+}
+
+# Compiles SOURCES into DIR/prefix/lib/libNAME.a through a generated Ninja
+# file. Usage: compile_lib NAME "CFLAGS" SOURCE...
+compile_lib() {
+  local name=$1 flags=$2
+  shift 2
+  local build="$dir/build/$name" src obj objs=()
+  mkdir -p "$build"
+  {
+    echo "rule cc"
+    echo "  command = emcc $web_cflags $flags -MD -MF \$out.d -c \$in -o \$out"
+    echo "  depfile = \$out.d"
+    echo "rule ar"
+    echo "  command = rm -f \$out && emar rcs \$out \$in"
+    for src in "$@"; do
+      obj=${src#"$dir/src/"}
+      obj=obj/${obj//\//_}.o
+      objs+=("$obj")
+      echo "build $obj: cc $src"
+    done
+    echo "build lib$name.a: ar ${objs[*]}"
+  } > "$build/build.ninja"
+  ninja -C "$build" -j "$jobs"
+  install -m 0644 "$build/lib$name.a" "$prefix/lib/"
+}
+
+# Writes DIR/prefix/lib/pkgconfig/NAME.pc. Usage: write_pc NAME VERSION
+# "REQUIRES" "LIBS" ["CFLAGS"]
+write_pc() {
+  cat > "$prefix/lib/pkgconfig/$1.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $1
+Description: $1 built static for WebAssembly
+Version: $2
+Requires: $3
+Libs: -L\${libdir} $4
+Cflags: -I\${includedir} ${5:-}
+EOF
+}
+
+# The upstream version of a source tree (Debian's version less its revision).
+upstream_version() {
+  local v=${chosen_dsc[${source_of[$1]}]#*_}
+  v=${v%.dsc}
+  v=${v%-*}
+  echo "${v%+dfsg}" | sed 's/\.dfsg$//'
+}
+
+# --- recipes: build_NAME builds and installs one library --------------------
+
+build_zlib() {
+  local src
+  src=$(unpack zlib)
+  local srcs=()
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    srcs+=("$src/$f.c")
+  done
+  compile_lib z "-DHAVE_UNISTD_H -DHAVE_STDARG_H -D_LARGEFILE64_SOURCE=1" "${srcs[@]}"
+  install -m 0644 "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+  write_pc zlib "$(upstream_version zlib)" "" "-lz"
+}
+
+build_libpng() {
+  local src
+  src=$(unpack libpng)
+  cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
+  local srcs=()
+  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+    srcs+=("$src/$f.c")
+  done
+  compile_lib png16 "-I$src -I$prefix/include -DPNG_ARM_NEON_OPT=0" "${srcs[@]}"
+  mkdir -p "$prefix/include/libpng16"
+  install -m 0644 "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$prefix/include/libpng16/"
+  ln -sf libpng16/png.h "$prefix/include/png.h"
+  ln -sf libpng16/pngconf.h "$prefix/include/pngconf.h"
+  ln -sf libpng16/pnglibconf.h "$prefix/include/pnglibconf.h"
+  ln -sf libpng16.a "$prefix/lib/libpng.a"
+  write_pc libpng16 "$(upstream_version libpng)" "zlib" "-lpng16" "-I\${includedir}/libpng16"
+  ln -sf libpng16.pc "$prefix/lib/pkgconfig/libpng.pc"
+}
+
+build_freetype() {
+  local src
+  src=$(unpack freetype)
+  cmake_build freetype "$src" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON
+  # Its .pc names zlib only in Requires.private.
+  write_pc freetype2 "$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/freetype2.pc")" \
+    "zlib" "-lfreetype" "-I\${includedir}/freetype2"
+}
+
+build_sdl2() {
+  local src
+  src=$(unpack sdl2)
+  local srcs=() d
+  for d in . atomic audio audio/disk audio/dummy audio/emscripten cpuinfo dynapi \
+           events file filesystem/emscripten haptic haptic/dummy hidapi joystick \
+           joystick/emscripten libm loadso/dlopen locale locale/emscripten misc \
+           misc/emscripten power power/emscripten render render/opengles2 \
+           render/software sensor sensor/dummy stdlib thread thread/generic timer \
+           timer/unix video video/emscripten video/yuv2rgb; do
+    srcs+=("$src/src/$d"/*.c)
+  done
+  # The include folder's SDL_config.h picks SDL_config_emscripten.h.
+  compile_lib SDL2 "-I$src/include -Wno-warn-absolute-paths" "${srcs[@]}"
+  mkdir -p "$prefix/include/SDL2"
+  install -m 0644 "$src"/include/*.h "$prefix/include/SDL2/"
+  write_pc sdl2 "$(upstream_version sdl2)" "" "-lSDL2" "-I\${includedir}/SDL2"
+}
+
+build_sdl2_ttf() {
+  local src
+  src=$(unpack sdl2_ttf)
+  compile_lib SDL2_ttf "-I$prefix/include/SDL2 -I$prefix/include/freetype2" "$src/SDL_ttf.c"
+  install -m 0644 "$src/SDL_ttf.h" "$prefix/include/SDL2/"
+  write_pc SDL2_ttf "$(upstream_version sdl2_ttf)" "sdl2 freetype2" "-lSDL2_ttf"
+}
+
+build_sdl2_image() {
+  local src
+  src=$(unpack sdl2_image)
+  local srcs=() f
+  # Every format but PNG compiles to a "not supported" stub.
+  for f in "$src"/IMG*.c; do
+    case ${f##*/} in IMG_WIC.c|IMG_ImageIO.m) ;; *) srcs+=("$f") ;; esac
+  done
+  compile_lib SDL2_image "-I$prefix/include/SDL2 -I$prefix/include/libpng16 -DLOAD_PNG -DSAVE_PNG" "${srcs[@]}"
+  install -m 0644 "$src/SDL_image.h" "$prefix/include/SDL2/"
+  write_pc SDL2_image "$(upstream_version sdl2_image)" "sdl2 libpng16" "-lSDL2_image"
+}
+
+build_ogg() {
+  local src
+  src=$(unpack ogg)
+  cmake_build ogg "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+}
+
+build_vorbis() {
+  local src
+  src=$(unpack vorbis)
+  cmake_build vorbis "$src" -DBUILD_TESTING=OFF
+  # Its .pc files keep ogg and libm in Libs.private.
+  local v
+  v=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/vorbis.pc")
+  write_pc vorbis "$v" "ogg" "-lvorbis -lm"
+  write_pc vorbisfile "$v" "vorbis" "-lvorbisfile"
+  write_pc vorbisenc "$v" "vorbis" "-lvorbisenc"
+}
+
+build_sdl2_mixer() {
+  local src
+  src=$(unpack sdl2_mixer)
+  local srcs=("$src"/src/*.c "$src/src/codecs/load_aiff.c" "$src/src/codecs/load_voc.c"
+              "$src/src/codecs/music_ogg.c" "$src/src/codecs/music_wav.c")
+  compile_lib SDL2_mixer "-I$src/include -I$src/src -I$src/src/codecs -I$prefix/include/SDL2 -DMUSIC_WAV -DMUSIC_OGG" "${srcs[@]}"
+  install -m 0644 "$src/include/SDL_mixer.h" "$prefix/include/SDL2/"
+  write_pc SDL2_mixer "$(upstream_version sdl2_mixer)" "sdl2 vorbisfile" "-lSDL2_mixer"
+}
+
+# The Debian source is SQLite's full tree: its single-file amalgamation is
+# generated natively (tclsh), then compiled once with emcc.
+build_sqlite() {
+  local src gen="$dir/build/sqlite-gen"
+  src=$(unpack sqlite)
+  rm -rf "$gen" && mkdir -p "$gen"
+  (cd "$gen" && make -f "$src/Makefile.linux-gcc" TOP="$src" sqlite3.c sqlite3.h -j "$jobs")
+  # No threads in the page, and no extensions loaded from files.
+  compile_lib sqlite3 "-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION" "$gen/sqlite3.c"
+  install -m 0644 "$gen/sqlite3.h" "$gen/sqlite3ext.h" "$prefix/include/"
+  write_pc sqlite3 "$(upstream_version sqlite)" "" "-lsqlite3"
+}
+
+build_libzip() {
+  local src
+  src=$(unpack libzip)
+  cmake_build libzip "$src" \
+    -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
+    -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
+  write_pc libzip "$(upstream_version libzip)" "zlib" "-lzip"
+}
+
+build_pugixml() {
+  local src
+  src=$(unpack pugixml)
+  cmake_build pugixml "$src" -DPUGIXML_BUILD_TESTS=OFF
+  write_pc pugixml "$(upstream_version pugixml)" "" "-lpugixml"
+}
+
+build_nlohmann_json() {
+  local src
+  src=$(unpack nlohmann_json)
+  cmake_build nlohmann_json "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+
+# --- driver -----------------------------------------------------------------
+
+declare -A key_of=()
+library_key() {
+  local l=$1 d deps=""
+  for d in ${deps_of[$l]:-}; do deps+="${key_of[$d]} "; done
+  printf '%s\n' "${chosen_dsc[${source_of[$l]}]}" "$web_cflags" "$web_cxxflags" \
+    "$emcc_version" "$(declare -f "build_$l")" "$deps" | sha256sum | cut -d' ' -f1
+}
+
+build_one() {
+  local l=$1 stamp="$dir/stamps/$1" start
+  key_of[$l]=$(library_key "$l")
+  if [ "$(cat "$stamp" 2>/dev/null)" = "${key_of[$l]}" ]; then
+    reused+=("$l")
+    return
+  fi
+  rm -f "$stamp" "$dir/stamps/all"
+  rm -rf "$dir/build/$l"
+  start=$SECONDS
+  : > "$dir/logs/$l.log"
+  if ! ("build_$l" >>"$dir/logs/$l.log" 2>&1); then
+    tail -n 30 "$dir/logs/$l.log" >&2
+    die "$l failed; the whole log is $dir/logs/$l.log"
+  fi
+  echo "${key_of[$l]}" > "$stamp"
+  say "$l (${chosen_dsc[${source_of[$l]}]%.dsc}) built in $((SECONDS - start)) s"
+}
+
+begin=$SECONDS
+resolve_candidates
+for l in "${libs[@]}"; do fetch_source "${source_of[$l]}"; done
+reused=()
+for l in "${libs[@]}"; do build_one "$l"; done
+
+all_key=$(for l in "${libs[@]}"; do echo "${key_of[$l]}"; done | sha256sum | cut -d' ' -f1)
+if [ ${#reused[@]} -eq ${#libs[@]} ] && [ "$(cat "$dir/stamps/all" 2>/dev/null)" = "$all_key" ]; then
+  say "reused the cache in $dir: nothing changed ($((SECONDS - begin)) s)"
+  exit 0
+fi
+[ ${#reused[@]} -eq 0 ] || say "reused from the cache: ${reused[*]}"
+for l in "${libs[@]}"; do echo "$l ${chosen_dsc[${source_of[$l]}]%.dsc}"; done > "$prefix/versions.txt"
+echo "$all_key" > "$dir/stamps/all"
+say "prefix ready in $prefix ($((SECONDS - begin)) s)"
