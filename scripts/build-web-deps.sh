@@ -14,7 +14,8 @@
 #
 # Cache: each library is rebuilt only when its key changes: its source
 # package's version, the compile flags below, emcc's version, its recipe in
-# this file and the keys of the libraries it is built on. A key is stamped
+# this file (with the helpers it calls) and the keys of the libraries it is
+# built on. A key is stamped
 # only after the library is installed, so an interrupted build is redone;
 # DIR/stamps/all is written last of all.
 #
@@ -138,7 +139,7 @@ unpack() {
 cmake_build() {
   local name=$1 src=$2
   shift 2
-  local build="$dir/build/$name"
+  local build="$build_root/cmake"
   emcmake cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="$web_cflags -DNDEBUG" \
@@ -156,11 +157,11 @@ cmake_build() {
 compile_lib() {
   local name=$1 flags=$2
   shift 2
-  local build="$dir/build/$name" src obj objs=()
+  local build="$build_root/$name" src obj objs=()
   mkdir -p "$build"
   {
     echo "rule cc"
-    echo "  command = emcc $web_cflags $flags -MD -MF \$out.d -c \$in -o \$out"
+    echo "  command = emcc $web_cflags -I$prefix/include $flags -MD -MF \$out.d -c \$in -o \$out"
     echo "  depfile = \$out.d"
     echo "rule ar"
     echo "  command = rm -f \$out && emar rcs \$out \$in"
@@ -223,7 +224,7 @@ build_libpng() {
   for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
     srcs+=("$src/$f.c")
   done
-  compile_lib png16 "-I$src -I$prefix/include -DPNG_ARM_NEON_OPT=0" "${srcs[@]}"
+  compile_lib png16 "-I$src -DPNG_ARM_NEON_OPT=0" "${srcs[@]}"
   mkdir -p "$prefix/include/libpng16"
   install -m 0644 "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$prefix/include/libpng16/"
   ln -sf libpng16/png.h "$prefix/include/png.h"
@@ -295,10 +296,10 @@ build_vorbis() {
   local src
   src=$(unpack vorbis)
   cmake_build vorbis "$src" -DBUILD_TESTING=OFF
-  # Its .pc files keep ogg and libm in Libs.private.
+  # Its .pc files keep ogg in Libs.private (libm is in emscripten's libc).
   local v
   v=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/vorbis.pc")
-  write_pc vorbis "$v" "ogg" "-lvorbis -lm"
+  write_pc vorbis "$v" "ogg" "-lvorbis"
   write_pc vorbisfile "$v" "vorbis" "-lvorbisfile"
   write_pc vorbisenc "$v" "vorbis" "-lvorbisenc"
 }
@@ -307,7 +308,8 @@ build_sdl2_mixer() {
   local src
   src=$(unpack sdl2_mixer)
   local srcs=("$src"/src/*.c "$src/src/codecs/load_aiff.c" "$src/src/codecs/load_voc.c"
-              "$src/src/codecs/music_ogg.c" "$src/src/codecs/music_wav.c")
+              "$src/src/codecs/music_ogg.c" "$src/src/codecs/music_wav.c"
+              "$src/src/codecs/mp3utils.c")
   compile_lib SDL2_mixer "-I$src/include -I$src/src -I$src/src/codecs -I$prefix/include/SDL2 -DMUSIC_WAV -DMUSIC_OGG" "${srcs[@]}"
   install -m 0644 "$src/include/SDL_mixer.h" "$prefix/include/SDL2/"
   write_pc SDL2_mixer "$(upstream_version sdl2_mixer)" "sdl2 vorbisfile" "-lSDL2_mixer"
@@ -316,7 +318,7 @@ build_sdl2_mixer() {
 # The Debian source is SQLite's full tree: its single-file amalgamation is
 # generated natively (tclsh), then compiled once with emcc.
 build_sqlite() {
-  local src gen="$dir/build/sqlite-gen"
+  local src gen="$build_root/gen"
   src=$(unpack sqlite)
   rm -rf "$gen" && mkdir -p "$gen"
   (cd "$gen" && make -f "$src/Makefile.linux-gcc" TOP="$src" sqlite3.c sqlite3.h -j "$jobs")
@@ -357,7 +359,8 @@ library_key() {
   local l=$1 d deps=""
   for d in ${deps_of[$l]:-}; do deps+="${key_of[$d]} "; done
   printf '%s\n' "${chosen_dsc[${source_of[$l]}]}" "$web_cflags" "$web_cxxflags" \
-    "$emcc_version" "$(declare -f "build_$l")" "$deps" | sha256sum | cut -d' ' -f1
+    "$emcc_version" "$(declare -f "build_$l" unpack cmake_build compile_lib write_pc upstream_version)" \
+    "$deps" | sha256sum | cut -d' ' -f1
 }
 
 build_one() {
@@ -368,10 +371,14 @@ build_one() {
     return
   fi
   rm -f "$stamp" "$dir/stamps/all"
-  rm -rf "$dir/build/$l"
+  build_root="$dir/build/$l"
+  rm -rf "$build_root"
   start=$SECONDS
   : > "$dir/logs/$l.log"
-  if ! ("build_$l" >>"$dir/logs/$l.log" 2>&1); then
+  # In the background and waited for, so that errexit holds inside the
+  # recipe (bash ignores it in a subshell tested by if or ||).
+  ( set -e; "build_$l" ) >>"$dir/logs/$l.log" 2>&1 &
+  if ! wait $!; then
     tail -n 30 "$dir/logs/$l.log" >&2
     die "$l failed; the whole log is $dir/logs/$l.log"
   fi
