@@ -38,8 +38,10 @@ jobs=${JOBS:-$(nproc)}
 web_cflags=${GAPSTRIDE_WEB_CFLAGS:--O2}
 web_cxxflags="$web_cflags -fwasm-exceptions"
 
-# Debian's source package for each library, in build order.
-libs=(zlib libpng freetype sdl2 sdl2_ttf sdl2_image ogg vorbis sdl2_mixer sqlite libzip pugixml nlohmann_json)
+# Debian's source package for each library. A library starts as soon as those
+# it is built on are installed; among those ready, the earlier in this list
+# (the longer builds) first.
+libs=(zlib libzip sqlite sdl2 ogg freetype libpng vorbis pugixml sdl2_ttf sdl2_image sdl2_mixer nlohmann_json)
 declare -A source_of=(
   [zlib]=zlib [libpng]=libpng1.6 [freetype]=freetype [sdl2]=libsdl2
   [sdl2_ttf]=libsdl2-ttf [sdl2_image]=libsdl2-image [ogg]=libogg
@@ -69,6 +71,13 @@ emulator="/usr/bin/node;--no-experimental-fetch"
 emcc_version=$(emcc --version | sed -n 1p)
 
 mkdir -p "$dir"/{downloads,src,build,stamps,logs} "$prefix"/{include,lib/pkgconfig}
+
+# One build at a time in DIR: a second `make web` waits for the first.
+exec 9>"$dir/.lock"
+if ! flock -n 9; then
+  say "waiting for the other build in $dir"
+  flock 9
+fi
 
 # --- sources ----------------------------------------------------------------
 
@@ -123,16 +132,52 @@ fetch_source() {
   die "$pkg: no version could be downloaded (tried ${tried[*]}); see $dir/logs/fetch-$pkg.log"
 }
 
-# A fresh, patched copy of a library's source; prints its path.
+# A fresh, patched copy of a library's source; prints its path. dpkg-source
+# checks every file against the .dsc's checksums: a damaged download is
+# removed, so that the next run fetches it again.
 unpack() {
-  local dsc=${chosen_dsc[${source_of[$1]}]} out="$dir/src/$1"
+  local pkg=${source_of[$1]} dsc=${chosen_dsc[${source_of[$1]}]} out="$dir/src/$1" f
   rm -rf "$out"
-  dpkg-source -x "$dir/downloads/$dsc" "$out" >>"$dir/logs/$1.log" 2>&1 ||
-    die "$1: dpkg-source -x $dsc failed; see $dir/logs/$1.log"
+  if ! dpkg-source -x "$dir/downloads/$dsc" "$out" >>"$dir/logs/$1.log" 2>&1; then
+    for f in $(awk '/^Files:/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $3 }' "$dir/downloads/$dsc"); do
+      rm -f "$dir/downloads/$f"
+    done
+    rm -f "$dir/downloads/$dsc" "$dir/downloads/$pkg.chosen"
+    die "$1: $dsc would not unpack (removed it; the next run downloads it again); see $dir/logs/$1.log"
+  fi
   echo "$out"
 }
 
 # --- build helpers ----------------------------------------------------------
+
+# Emscripten's CMake toolchain file runs `emcc -v` twice and `em-config CACHE`
+# once each time CMake reads it, and every configure check reads it again:
+# about half of each check's time. A wrapper toolchain file sets the two
+# versions it would ask for (the file skips asking when they are set), and an
+# em-config ahead on PATH answers CACHE from memory; the checks' answers stay
+# the same.
+setup_toolchain() {
+  local tools="$dir/tools" v clang_version em_version real
+  v=$(emcc -v 2>&1 >/dev/null)
+  clang_version=$(sed -n 's/.*clang version \([0-9.]*\).*/\1/p' <<<"$v" | sed -n 1p)
+  em_version=$(sed -n 's/^emcc (.*) \([0-9.]*\).*/\1/p' <<<"$v" | sed -n 1p)
+  real="$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake"
+  [ -n "$clang_version" ] && [ -n "$em_version" ] && [ -f "$real" ] ||
+    die "cannot read emcc's versions or find $real"
+  mkdir -p "$tools"
+  cat > "$tools/toolchain.cmake" <<EOF
+set(CMAKE_C_COMPILER_VERSION "$clang_version")
+set(CMAKE_CXX_COMPILER_VERSION "$clang_version")
+set(EMSCRIPTEN_VERSION "$em_version")
+include("$real")
+EOF
+  cat > "$tools/em-config" <<EOF
+#!/bin/sh
+if [ "\$#" -eq 1 ] && [ "\$1" = CACHE ]; then echo '$(em-config CACHE)'; else exec '$(command -v em-config)' "\$@"; fi
+EOF
+  chmod +x "$tools/em-config"
+  export PATH="$tools:$PATH"
+}
 
 # emcmake cmake for one library, static, into the prefix. Checks compile
 # without our flags (Release adds them), so they link without the optimizer.
@@ -141,6 +186,7 @@ cmake_build() {
   shift 2
   local build="$build_root/cmake"
   emcmake cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$dir/tools/toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="$web_cflags -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELEASE="$web_cxxflags -DNDEBUG" \
@@ -359,40 +405,86 @@ library_key() {
   local l=$1 d deps=""
   for d in ${deps_of[$l]:-}; do deps+="${key_of[$d]} "; done
   printf '%s\n' "${chosen_dsc[${source_of[$l]}]}" "$web_cflags" "$web_cxxflags" \
-    "$emcc_version" "$(declare -f "build_$l" unpack cmake_build compile_lib write_pc upstream_version)" \
+    "$emcc_version" "$(declare -f "build_$l" unpack setup_toolchain cmake_build compile_lib write_pc upstream_version)" \
     "$deps" | sha256sum | cut -d' ' -f1
 }
 
-build_one() {
-  local l=$1 stamp="$dir/stamps/$1" start
-  key_of[$l]=$(library_key "$l")
-  if [ "$(cat "$stamp" 2>/dev/null)" = "${key_of[$l]}" ]; then
-    reused+=("$l")
-    return
-  fi
-  rm -f "$stamp" "$dir/stamps/all"
+# Starts one library's recipe in the background, its output in its log.
+# (Run apart, errexit holds inside the recipe; bash ignores it in a subshell
+# tested by if or ||.)
+declare -A pid_of=() started_at=()
+start_build() {
+  local l=$1
+  rm -f "$dir/stamps/$l"
   build_root="$dir/build/$l"
   rm -rf "$build_root"
-  start=$SECONDS
   : > "$dir/logs/$l.log"
-  # In the background and waited for, so that errexit holds inside the
-  # recipe (bash ignores it in a subshell tested by if or ||).
   ( set -e; "build_$l" ) >>"$dir/logs/$l.log" 2>&1 &
-  if ! wait $!; then
-    tail -n 30 "$dir/logs/$l.log" >&2
-    die "$l failed; the whole log is $dir/logs/$l.log"
-  fi
-  echo "${key_of[$l]}" > "$stamp"
-  say "$l (${chosen_dsc[${source_of[$l]}]%.dsc}) built in $((SECONDS - start)) s"
+  pid_of[$l]=$!
+  started_at[$l]=$SECONDS
+}
+
+# Builds what the cache lacks, up to $slots libraries at a time, each as soon
+# as the libraries it is built on are installed. Configure checks run one at a
+# time, so a second library keeps a second core busy meanwhile.
+slots=${WEB_DEPS_SLOTS:-$(( jobs < 2 ? 1 : 2 ))}
+build_missing() {
+  local l d ready pid status failed="" todo=() done_list=" "
+  for l in "${libs[@]}"; do
+    if [ "$(cat "$dir/stamps/$l" 2>/dev/null)" = "${key_of[$l]}" ]; then
+      reused+=("$l")
+      done_list+="$l "
+    else
+      todo+=("$l")
+    fi
+  done
+  [ ${#todo[@]} -eq 0 ] && return
+  rm -f "$dir/stamps/all"
+  local -A running=()
+  while [ ${#todo[@]} -gt 0 ] || [ ${#running[@]} -gt 0 ]; do
+    if [ -z "$failed" ]; then
+      local rest=()
+      for l in "${todo[@]}"; do
+        ready=1
+        for d in ${deps_of[$l]:-}; do [[ $done_list == *" $d "* ]] || ready=0; done
+        if [ $ready -eq 1 ] && [ ${#running[@]} -lt "$slots" ]; then
+          start_build "$l"
+          running[${pid_of[$l]}]=$l
+        else
+          rest+=("$l")
+        fi
+      done
+      todo=("${rest[@]}")
+    else
+      todo=()
+    fi
+    [ ${#running[@]} -gt 0 ] || break
+    status=0
+    wait -n -p pid "${!running[@]}" || status=$?
+    l=${running[$pid]}
+    unset "running[$pid]"
+    if [ $status -eq 0 ]; then
+      echo "${key_of[$l]}" > "$dir/stamps/$l"
+      done_list+="$l "
+      say "$l (${chosen_dsc[${source_of[$l]}]%.dsc}) built in $((SECONDS - ${started_at[$l]})) s"
+    elif [ -z "$failed" ]; then
+      failed=$l
+      tail -n 30 "$dir/logs/$l.log" >&2
+    fi
+  done
+  [ -z "$failed" ] || die "$failed failed; the whole log is $dir/logs/$failed.log"
+  [ ${#todo[@]} -eq 0 ] || die "nothing could be started of: ${todo[*]}"
 }
 
 begin=$SECONDS
 resolve_candidates
 for l in "${libs[@]}"; do fetch_source "${source_of[$l]}"; done
-reused=()
-for l in "${libs[@]}"; do build_one "$l"; done
-
+setup_toolchain
+for l in "${libs[@]}"; do key_of[$l]=$(library_key "$l"); done
 all_key=$(for l in "${libs[@]}"; do echo "${key_of[$l]}"; done | sha256sum | cut -d' ' -f1)
+reused=()
+build_missing
+
 if [ ${#reused[@]} -eq ${#libs[@]} ] && [ "$(cat "$dir/stamps/all" 2>/dev/null)" = "$all_key" ]; then
   say "reused the cache in $dir: nothing changed ($((SECONDS - begin)) s)"
   exit 0
