@@ -22,8 +22,9 @@
 # Where the build system's own configure would spend minutes on checks
 # whose answers the source already ships for this platform (SDL2's
 # SDL_config_emscripten.h, libpng's pnglibconf.h.prebuilt, SQLite's
-# single-file amalgamation), the sources are compiled directly through a
-# generated Ninja file.
+# single-file amalgamation) or needs none (zlib, ogg, vorbis, the SDL2_*
+# libraries), the sources are compiled directly through a generated Ninja
+# file. FreeType, libzip, pugixml and nlohmann-json use their CMake builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -177,6 +178,11 @@ if [ "\$#" -eq 1 ] && [ "\$1" = CACHE ]; then echo '$(em-config CACHE)'; else ex
 EOF
   chmod +x "$tools/em-config"
   export PATH="$tools:$PATH"
+
+  echo 'int x;' > "$tools/probe.c"
+  em_clang=$(emcc -v -c "$tools/probe.c" -o "$tools/probe.o" 2>&1 | sed -n 's/^ *"\([^"]*clang[^"]*\)" .*/\1/p' | sed -n 1p)
+  em_cflags=$(emcc --cflags $web_cflags)
+  [ -x "$em_clang" ] && [ -n "$em_cflags" ] || die "cannot find the clang emcc runs"
 }
 
 # emcmake cmake for one library, static, into the prefix. Checks compile
@@ -200,6 +206,8 @@ cmake_build() {
 
 # Compiles SOURCES into DIR/prefix/lib/libNAME.a through a generated Ninja
 # file. Usage: compile_lib NAME "CFLAGS" SOURCE...
+# Compiling calls emcc's clang with the flags `emcc --cflags` reports, which
+# is what emcc itself runs, without a Python start per file.
 compile_lib() {
   local name=$1 flags=$2
   shift 2
@@ -207,7 +215,7 @@ compile_lib() {
   mkdir -p "$build"
   {
     echo "rule cc"
-    echo "  command = emcc $web_cflags -I$prefix/include $flags -MD -MF \$out.d -c \$in -o \$out"
+    echo "  command = $em_clang $em_cflags -I$prefix/include $flags -MD -MF \$out.d -c \$in -o \$out"
     echo "  depfile = \$out.d"
     echo "rule ar"
     echo "  command = rm -f \$out && emar rcs \$out \$in"
@@ -332,19 +340,36 @@ build_sdl2_image() {
   write_pc SDL2_image "$(upstream_version sdl2_image)" "sdl2 libpng16" "-lSDL2_image"
 }
 
+# Two files; the one header configure would write only names the fixed-width
+# types, which every emscripten libc has.
 build_ogg() {
   local src
   src=$(unpack ogg)
-  cmake_build ogg "$src" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+  sed -e 's/@INCLUDE_INTTYPES_H@/1/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/1/' \
+      -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/' \
+      -e 's/@USIZE32@/uint32_t/; s/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' \
+      "$src/include/ogg/config_types.h.in" > "$src/include/ogg/config_types.h"
+  compile_lib ogg "-I$src/include" "$src/src/bitwise.c" "$src/src/framing.c"
+  mkdir -p "$prefix/include/ogg"
+  install -m 0644 "$src/include/ogg/ogg.h" "$src/include/ogg/os_types.h" \
+    "$src/include/ogg/config_types.h" "$prefix/include/ogg/"
+  write_pc ogg "$(upstream_version ogg)" "" "-logg"
 }
 
+# The libraries' sources need no configured header.
 build_vorbis() {
-  local src
+  local src srcs=() f v
   src=$(unpack vorbis)
-  cmake_build vorbis "$src" -DBUILD_TESTING=OFF
-  # Its .pc files keep ogg in Libs.private (libm is in emscripten's libc).
-  local v
-  v=$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/vorbis.pc")
+  for f in mdct smallft block envelope window lsp lpc analysis synthesis psy info \
+           floor1 floor0 res0 mapping0 registry codebook sharedbook lookup bitrate; do
+    srcs+=("$src/lib/$f.c")
+  done
+  compile_lib vorbis "-I$src/include -I$src/lib" "${srcs[@]}"
+  compile_lib vorbisfile "-I$src/include" "$src/lib/vorbisfile.c"
+  compile_lib vorbisenc "-I$src/include -I$src/lib" "$src/lib/vorbisenc.c"
+  mkdir -p "$prefix/include/vorbis"
+  install -m 0644 "$src"/include/vorbis/{codec,vorbisfile,vorbisenc}.h "$prefix/include/vorbis/"
+  v=$(upstream_version vorbis)
   write_pc vorbis "$v" "ogg" "-lvorbis"
   write_pc vorbisfile "$v" "vorbis" "-lvorbisfile"
   write_pc vorbisenc "$v" "vorbis" "-lvorbisenc"
