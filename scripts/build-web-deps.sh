@@ -158,7 +158,7 @@ unpack() {
 # em-config ahead on PATH answers CACHE from memory; the checks' answers stay
 # the same.
 setup_toolchain() {
-  local tools="$dir/tools" v clang_version em_version real
+  local tools="$dir/tools" v clang_version real
   v=$(emcc -v 2>&1 >/dev/null)
   clang_version=$(sed -n 's/.*clang version \([0-9.]*\).*/\1/p' <<<"$v" | sed -n 1p)
   em_version=$(sed -n 's/^emcc (.*) \([0-9.]*\).*/\1/p' <<<"$v" | sed -n 1p)
@@ -399,10 +399,49 @@ build_sqlite() {
   write_pc sqlite3 "$(upstream_version sqlite)" "" "-lsqlite3"
 }
 
+# libzip's configure is some 70 checks, nearly all of its build time. These
+# are their answers from a real run with the emcc and libzip source named in
+# libzip_answers_for, given to CMake as an initial cache, so it skips them;
+# any other emcc or libzip version runs the checks. To record them again:
+#   grep -E '^(HAVE_|SIZEOF_|[A-Z0-9_]*_LIBZIP|__)[^-]*:INTERNAL=' \
+#     DIR/build/libzip/cmake/CMakeCache.txt | grep -v _run_result
+libzip_answers_for="emcc 3.1.6 libzip_1.7.3-1.dsc"
+libzip_answers="
+  HAVE_ARC4RANDOM= HAVE_CLONEFILE= HAVE_EXPLICIT_BZERO=1
+  HAVE_EXPLICIT_MEMSET= HAVE_FICLONERANGE= HAVE_FILENO=1 HAVE_FSEEKO=1
+  HAVE_FTELLO=1 HAVE_FTS_H= HAVE_GETPROGNAME= HAVE_INT16_T_LIBZIP=TRUE
+  HAVE_INT32_T_LIBZIP=TRUE HAVE_INT64_T_LIBZIP=TRUE HAVE_INT8_T_LIBZIP=TRUE
+  HAVE_INTTYPES_H_LIBZIP=1 HAVE_INT_LIBZIP=TRUE HAVE_LIB_FTS=
+  HAVE_LOCALTIME_R=1 HAVE_LONG_LIBZIP=TRUE HAVE_LONG_LONG_LIBZIP=TRUE
+  HAVE_NULLABLE=1 HAVE_SETMODE= HAVE_SHORT_LIBZIP=TRUE HAVE_SIZEOF_OFF_T=TRUE
+  HAVE_SIZEOF_SIZE_T=TRUE HAVE_SNPRINTF=1 HAVE_STDBOOL_H=1 HAVE_STDDEF_H=1
+  HAVE_STDINT_H=1 HAVE_STDINT_H_LIBZIP=1 HAVE_STRCASECMP=1 HAVE_STRDUP=1
+  HAVE_STRICMP= HAVE_STRINGS_H=1 HAVE_STRTOLL=1 HAVE_STRTOULL=1
+  HAVE_SYS_TYPES_H=1 HAVE_SYS_TYPES_H_LIBZIP=1 HAVE_UINT16_T_LIBZIP=TRUE
+  HAVE_UINT32_T_LIBZIP=TRUE HAVE_UINT64_T_LIBZIP=TRUE
+  HAVE_UINT8_T_LIBZIP=TRUE HAVE_UNISTD_H=1 HAVE__CLOSE= HAVE__DUP=
+  HAVE__FDOPEN= HAVE__FILENO= HAVE__SETMODE= HAVE__SNPRINTF= HAVE__STRDUP=
+  HAVE__STRICMP= HAVE__STRTOI64= HAVE__STRTOUI64= HAVE__UNLINK=
+  HAVE___INT16_LIBZIP=FALSE HAVE___INT32_LIBZIP=FALSE
+  HAVE___INT64_LIBZIP=FALSE HAVE___INT8_LIBZIP=FALSE INT16_T_LIBZIP=2
+  INT32_T_LIBZIP=4 INT64_T_LIBZIP=8 INT8_T_LIBZIP=1 INT_LIBZIP=4
+  LONG_LIBZIP=4 LONG_LONG_LIBZIP=8 SHORT_LIBZIP=2 SIZEOF_OFF_T=8
+  SIZEOF_SIZE_T=4 UINT16_T_LIBZIP=2 UINT32_T_LIBZIP=4 UINT64_T_LIBZIP=8
+  UINT8_T_LIBZIP=1 __INT16_LIBZIP= __INT32_LIBZIP= __INT64_LIBZIP=
+  __INT8_LIBZIP="
+
 build_libzip() {
-  local src
+  local src preset=() answer
   src=$(unpack libzip)
-  cmake_build libzip "$src" \
+  if [ "emcc ${em_version} ${chosen_dsc[libzip]}" = "$libzip_answers_for" ] &&
+     [ -z "${WEB_DEPS_RUN_CHECKS:-}" ]; then
+    mkdir -p "$build_root"
+    for answer in $libzip_answers; do
+      echo "set(${answer%%=*} \"${answer#*=}\" CACHE INTERNAL \"\")"
+    done > "$build_root/answers.cmake"
+    preset=(-C "$build_root/answers.cmake")
+  fi
+  cmake_build libzip "$src" "${preset[@]}" \
     -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
     -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF \
@@ -431,7 +470,8 @@ library_key() {
   for d in ${deps_of[$l]:-}; do deps+="${key_of[$d]} "; done
   printf '%s\n' "${chosen_dsc[${source_of[$l]}]}" "$web_cflags" "$web_cxxflags" \
     "$emcc_version" "$(declare -f "build_$l" unpack setup_toolchain cmake_build compile_lib write_pc upstream_version)" \
-    "$deps" | sha256sum | cut -d' ' -f1
+    "$deps" "$( [ "$l" != libzip ] || echo "${WEB_DEPS_RUN_CHECKS:-} $libzip_answers_for $libzip_answers")" |
+    sha256sum | cut -d' ' -f1
 }
 
 # Starts one library's recipe in the background, its output in its log.
