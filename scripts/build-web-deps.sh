@@ -100,22 +100,25 @@ resolve_candidates() {
 # Downloads one source package into DIR/downloads and records which .dsc was
 # taken. The newest version is tried first; where a mirror lacks its files
 # (a security update whose files are not there yet), the next older version
-# apt knows is taken instead, and that is said.
+# apt knows is taken instead, and that is said. While an older version stands
+# in, every run tries the newest again, so a fix is picked up once it is there.
 declare -A chosen_dsc=()
 fetch_source() {
   local pkg=$1 cand=${candidate_dsc[$1]} record="$dir/downloads/$1.chosen" staging v
+  local versions=("") tried=() standing_in=""
   if [ -f "$record" ] && [ "$(sed -n 1p "$record")" = "$cand" ] &&
      [ -f "$dir/downloads/$(sed -n 2p "$record")" ]; then
     chosen_dsc[$pkg]=$(sed -n 2p "$record")
-    return
+    [ "${chosen_dsc[$pkg]}" != "$cand" ] || return 0
+    standing_in=${chosen_dsc[$pkg]}
+  else
+    while read -r v; do
+      [ "${pkg}_${v#*:}.dsc" = "$cand" ] || versions+=("$v")
+    done < <(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u -r -V)
   fi
   # apt's download user must be able to write where it downloads.
   staging=$(mktemp -d "$dir/downloads/.fetch.XXXXXX")
   chmod 0777 "$staging"
-  local versions=("") tried=()
-  while read -r v; do
-    [ "${pkg}_${v#*:}.dsc" = "$cand" ] || versions+=("$v")
-  done < <(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u -r -V)
   for v in "${versions[@]}"; do
     if (cd "$staging" && apt-get source -d -qq "$pkg${v:+=$v}" >"$dir/logs/fetch-$pkg.log" 2>&1); then
       local dsc
@@ -123,6 +126,7 @@ fetch_source() {
       mv -f "$staging"/* "$dir/downloads/"
       rm -rf "$staging"
       [ -z "$v" ] || say "$pkg: $cand could not be downloaded; using $dsc"
+      [ -z "$standing_in" ] || say "$pkg: $cand can be downloaded now, in place of $standing_in"
       printf '%s\n%s\n' "$cand" "$dsc" > "$record"
       chosen_dsc[$pkg]=$dsc
       return
@@ -130,6 +134,10 @@ fetch_source() {
     tried+=("${v:-newest}")
   done
   rm -rf "$staging"
+  if [ -n "$standing_in" ]; then
+    say "$pkg: $cand still could not be downloaded; using $standing_in"
+    return 0
+  fi
   die "$pkg: no version could be downloaded (tried ${tried[*]}); see $dir/logs/fetch-$pkg.log"
 }
 
