@@ -537,6 +537,9 @@ build_missing() {
     l=${running[$pid]}
     unset "running[$pid]"
     if [ $status -eq 0 ]; then
+      # A rebuild unpacks afresh; the unpacked tree (SQLite's is 150 MB) is
+      # only in the way until then.
+      rm -rf "$dir/src/$l"
       echo "${key_of[$l]}" > "$dir/stamps/$l"
       done_list+="$l "
       say "$l (${chosen_dsc[${source_of[$l]}]%.dsc}) built in $((SECONDS - ${started_at[$l]})) s"
