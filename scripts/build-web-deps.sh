@@ -15,9 +15,10 @@
 # Cache: each library is rebuilt only when its key changes: its source
 # package's version, the compile flags below, emcc's version, its recipe in
 # this file (with the helpers it calls) and the keys of the libraries it is
-# built on. A key is stamped
-# only after the library is installed, so an interrupted build is redone;
-# DIR/stamps/all is written last of all.
+# built on. A key is stamped only after the library is installed, so an
+# interrupted build is redone; DIR/stamps/all is written last of all. Up to
+# two libraries build at once (WEB_DEPS_SLOTS), each when its own are in.
+# One run per DIR at a time; the logs are in DIR/logs.
 #
 # Where the build system's own configure would spend minutes on checks
 # whose answers the source already ships for this platform (SDL2's
