@@ -23,9 +23,10 @@
 # Where the build system's own configure would spend minutes on checks
 # whose answers the source already ships for this platform (SDL2's
 # SDL_config_emscripten.h, libpng's pnglibconf.h.prebuilt, SQLite's
-# single-file amalgamation) or needs none (zlib, ogg, vorbis, the SDL2_*
-# libraries), the sources are compiled directly through a generated Ninja
-# file. FreeType, libzip, pugixml and nlohmann-json use their CMake builds.
+# single-file amalgamation) or needs few and plain ones (zlib, FreeType, ogg,
+# vorbis, the SDL2_* libraries), the sources are compiled directly through a
+# generated Ninja file. libzip, pugixml and nlohmann-json use their CMake
+# builds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -298,15 +299,38 @@ build_libpng() {
   ln -sf libpng16.pc "$prefix/lib/pkgconfig/libpng.pc"
 }
 
+# FreeType's own module list and its two configured headers, written the way
+# its CMake build writes them: ftconfig.h from the Unix template with
+# unistd.h and fcntl.h, ftoption.h with the system zlib switched on; PNG,
+# bzip2, HarfBuzz and Brotli stay off.
 build_freetype() {
-  local src
+  local src conf srcs=() m
   src=$(unpack freetype)
-  cmake_build freetype "$src" \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON
-  # Its .pc names zlib only in Requires.private.
-  write_pc freetype2 "$(sed -n 's/^Version: //p' "$prefix/lib/pkgconfig/freetype2.pc")" \
-    "zlib" "-lfreetype" "-I\${includedir}/freetype2"
+  conf="$build_root/include/freetype/config"
+  mkdir -p "$conf"
+  sed -e 's/^#undef \+HAVE_UNISTD_H/#define HAVE_UNISTD_H 1/' \
+      -e 's/^#undef \+HAVE_FCNTL_H/#define HAVE_FCNTL_H 1/' \
+      "$src/builds/unix/ftconfig.h.in" > "$conf/ftconfig.h"
+  sed -e 's|^/\* *\(#define \+FT_CONFIG_OPTION_SYSTEM_ZLIB\) *\*/|\1|' \
+      "$src/include/freetype/config/ftoption.h" > "$conf/ftoption.h"
+  grep -q '^#define FT_CONFIG_OPTION_SYSTEM_ZLIB' "$conf/ftoption.h"
+  for m in autofit/autofit base/ftbase base/ftbbox base/ftbdf base/ftbitmap base/ftcid \
+           base/ftfstype base/ftgasp base/ftglyph base/ftgxval base/ftinit base/ftmm \
+           base/ftotval base/ftpatent base/ftpfr base/ftstroke base/ftsynth base/fttype1 \
+           base/ftwinfnt base/ftdebug bdf/bdf bzip2/ftbzip2 cache/ftcache cff/cff \
+           cid/type1cid gzip/ftgzip lzw/ftlzw pcf/pcf pfr/pfr psaux/psaux \
+           pshinter/pshinter psnames/psnames raster/raster sdf/sdf sfnt/sfnt \
+           smooth/smooth svg/svg truetype/truetype type1/type1 type42/type42 \
+           winfonts/winfnt; do
+    srcs+=("$src/src/$m.c")
+  done
+  srcs+=("$src/builds/unix/ftsystem.c")
+  compile_lib freetype "-I$build_root/include -I$src/include -DFT2_BUILD_LIBRARY" "${srcs[@]}"
+  mkdir -p "$prefix/include/freetype2"
+  cp -R "$src/include/ft2build.h" "$src/include/freetype" "$prefix/include/freetype2/"
+  rm -rf "$prefix/include/freetype2/freetype/internal"
+  install -m 0644 "$conf/ftconfig.h" "$conf/ftoption.h" "$prefix/include/freetype2/freetype/config/"
+  write_pc freetype2 "$(upstream_version freetype)" "zlib" "-lfreetype" "-I\${includedir}/freetype2"
 }
 
 build_sdl2() {
