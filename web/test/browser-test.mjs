@@ -259,11 +259,12 @@ async function playOneStick(browser, url) {
   return { marks, frames, gaps };
 }
 
-// A package replaced on the way: `change` gets the real bytes and the
-// package list and returns what the browser receives instead.
-async function faultCase(browser, url, name, route, expectText) {
+// A load that goes wrong in the way `arrange` sets up on the page (a route
+// that changes what the server sends, or a script that removes what the
+// browser has): the page must end on its message, saying `expectText`.
+async function faultCase(browser, url, name, arrange, expectText) {
   const { context, page } = await newPhone(browser);
-  await route(page);
+  await arrange(page);
   await page.goto(url);
   const state = await waitForState(page, ['home'], kTimeoutMs).catch(() => ({ pageState: 'timeout' }));
   const text = await page.evaluate(() => document.getElementById('message').hidden ? '' : document.getElementById('message').innerText);
@@ -289,7 +290,10 @@ async function main() {
     await faultCase(browser, url, 'a package that 404s', (page) =>
       page.route('**/' + kVictim, (r) => r.fulfill({ status: 404, body: 'not here' })), 'HTTP 404');
     await faultCase(browser, url, 'damaged in transit', async (page) => {
-      await page.route('**/' + kVictim, async (r) => r.fulfill({ body: flipBytes((await r.fetch()).body ? await (await r.fetch()).body() : Buffer.alloc(0)) }));
+      await page.route('**/' + kVictim, async (r) => {
+        const real = await r.fetch();
+        await r.fulfill({ response: real, body: flipBytes(await real.body()) });
+      });
     }, 'arrived damaged');
     // The list agrees with the damaged bytes: the game's own reading must refuse them.
     await faultCase(browser, url, 'damaged at the source', async (page) => {
@@ -298,10 +302,21 @@ async function main() {
       await page.route('**/' + kVictim, (r) => r.fulfill({ body: bad }));
       await page.route('**/packages.json', async (r) => {
         const list = JSON.parse(fs.readFileSync(path.join(site, 'packages.json'), 'utf8'));
-        for (const f of list.files) if (f.path === kVictim) f.crc32 = zlib.crc32 ? zlib.crc32(bad) : crc32(bad);
+        for (const f of list.files) if (f.path === kVictim) f.crc32 = crc32(bad);
         await r.fulfill({ body: JSON.stringify(list), contentType: 'application/json' });
       });
     }, 'could not start');
+
+    // A browser without WebAssembly or without WebGL is told so, plainly.
+    await faultCase(browser, url, 'no WebAssembly', (page) =>
+      page.addInitScript(() => { delete window.WebAssembly; }), 'It has no WebAssembly');
+    await faultCase(browser, url, 'no WebGL', (page) =>
+      page.addInitScript(() => {
+        const plain = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return String(kind).startsWith('webgl') ? null : plain.call(this, kind, ...rest);
+        };
+      }), 'WebGL is off or missing');
 
     // No IndexedDB (a private window): the game still plays and says once that progress is not kept.
     {
