@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
 #include "game/bot/FailScreenBot.h"
 #include "game/classic/FailView.h"
@@ -32,38 +31,26 @@ CutAutoPlayer::CutAutoPlayer(CutAutoPlayerOptions options) : opts(options), rng(
 
 float CutAutoPlayer::Uniform() { return static_cast<float>(rng.GenerateNext()) / 4294967296.0f; }
 
-Gs::Vector2 CutAutoPlayer::ScreenCentre(const Gs::Transform* t) { return t->TransformPoint(t->rect().center()); }
+Gs::Vector2 CutAutoPlayer::ScreenCentre(const Gs::Transform* t) { return ScreenCentreOf(t); }
 
-void CutAutoPlayer::FingerDown(Gs::Vector2 screenPoint) {
-  Gs::EventSystem* events = Gs::EventSystem::current();
-  if (!events) return;
-  events->queue().TouchDown(kFingerId, screenPoint);
-  fingerDown = true;
-  fingerAt = screenPoint;
-}
+void CutAutoPlayer::FingerDown(Gs::Vector2 screenPoint) { finger.Down(screenPoint); }
 
 void CutAutoPlayer::FingerUp() {
-  if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchUp(kFingerId, fingerAt);
-  fingerDown = false;
+  finger.Up();
   holding = false;
-  tapLeft = 0;
 }
 
-void CutAutoPlayer::Tap(Gs::Vector2 screenPoint) {
-  FingerDown(screenPoint);
-  tapLeft = kTapSeconds;
-}
+void CutAutoPlayer::Tap(Gs::Vector2 screenPoint) { finger.Tap(screenPoint, kTapSeconds); }
 
 void CutAutoPlayer::OnDisable() {
   // A bot that stops lifts its finger, so the next touch starts clean.
-  if (fingerDown) FingerUp();
+  if (finger.IsDown()) FingerUp();
 }
 
 void CutAutoPlayer::LateUpdate() {
   const float dt = Gs::Time::deltaTime();
-  if (fingerDown && !holding) {
-    tapLeft -= dt;
-    if (tapLeft <= 0) FingerUp();
+  if (finger.IsDown() && !holding) {
+    finger.CountDownTap(dt);
     return;
   }
   if (!GameGlobalModel::HasInstance()) return;

@@ -23,6 +23,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "framework/random/Pcg32.h"
+#include "game/bot/BotFinger.h"
 #include "game/bot/FailScreenBot.h"
 
 class CutModePlayView;
@@ -87,10 +88,8 @@ class CutAutoPlayer : public Gs::Component {
   CutAutoPlayerStats counts;
   Pcg::Pcg32 rng;
 
-  bool fingerDown = false;
+  BotFinger finger{kFingerId};
   bool holding = false;  // the finger stays down for a swing
-  float tapLeft = 0;
-  Gs::Vector2 fingerAt;
 
   float homeSeen = 0;
   float guideSeen = 0;
