@@ -103,23 +103,12 @@ void EaseByCurve(const Handle& tween, const char* curveName) {
 // ---------------------------------------------------------------------------
 
 void PlayView::DeclareReferences(Gs::TemplateReferences& refs) {
-  refs.Bind("FgImg1", fgImg1);
-  refs.Bind("FgImg2", fgImg2);
-  refs.Bind("FgImg3", fgImg3);
-  refs.Bind("PlayMove", playMove);
-  refs.Bind("PlayMove/Platform1", platform1);
-  refs.Bind("PlayMove/Platform2", platform2);
-  refs.Bind("PlayMove/Platform3", platform3);
+  RunViewParts::BindStageParts(refs, fgImg1, fgImg2, fgImg3, playMove, platform1, platform2, platform3);
   refs.Bind("PlayMove/Stick1", stick1);
   refs.Bind("PlayMove/Stick2", stick2);
   refs.Bind("PlayMove/Cherry", cherryRect);
   refs.Bind("PlayMove/Hero", characterFigure);
-  refs.Bind("SucCountBg", sucBg);
-  refs.Bind("SucCountBg/CompleteCountText", completeCountText);
-  refs.Bind("CherryCountBg", cherryCountBg);
-  refs.Bind("CherryCountBg/CherryCountText", cherryCountText);
-  refs.Bind("TipsText", tipsText);
-  refs.Bind("PerfectText", perfectText);
+  RunViewParts::BindPanels(refs, sucBg, completeCountText, cherryCountBg, cherryCountText, tipsText, perfectText);
   refs.Bind("MaxStickLength", maxStickLengthMark);
   refs.Bind("PerfectLength", perfectLengthMark);
   refs.Bind("PlatformHalfSizeX", platformHalfSizeXMark);

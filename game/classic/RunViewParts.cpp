@@ -9,6 +9,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
+#include "engine/template/TemplateView.h"
 #include "engine/template/UITemplate.h"
 #include "engine/tween/DOTween.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -34,6 +35,33 @@ void SwellByLoop(Gs::Transform* t, float scale, float duration) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Template parts
+// ---------------------------------------------------------------------------
+
+void BindStageParts(Gs::TemplateReferences& refs, Gs::Ref<Gs::Image>& fgImg1, Gs::Ref<Gs::Image>& fgImg2,
+                    Gs::Ref<Gs::Image>& fgImg3, Gs::Ref<Gs::Transform>& playMove, Gs::Ref<Gs::Transform>& platform1,
+                    Gs::Ref<Gs::Transform>& platform2, Gs::Ref<Gs::Transform>& platform3) {
+  refs.Bind("FgImg1", fgImg1);
+  refs.Bind("FgImg2", fgImg2);
+  refs.Bind("FgImg3", fgImg3);
+  refs.Bind("PlayMove", playMove);
+  refs.Bind("PlayMove/Platform1", platform1);
+  refs.Bind("PlayMove/Platform2", platform2);
+  refs.Bind("PlayMove/Platform3", platform3);
+}
+
+void BindPanels(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& sucCountBg, Gs::Ref<Gs::Text>& completeCountText,
+                Gs::Ref<Gs::Transform>& cherryCountBg, Gs::Ref<Gs::Text>& cherryCountText, Gs::Ref<Gs::Text>& tipsText,
+                Gs::Ref<Gs::Graphic>& perfectText) {
+  refs.Bind("SucCountBg", sucCountBg);
+  refs.Bind("SucCountBg/CompleteCountText", completeCountText);
+  refs.Bind("CherryCountBg", cherryCountBg);
+  refs.Bind("CherryCountBg/CherryCountText", cherryCountText);
+  refs.Bind("TipsText", tipsText);
+  refs.Bind("PerfectText", perfectText);
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Score, cherries, perfect

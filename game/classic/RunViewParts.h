@@ -1,6 +1,9 @@
 // RunViewParts: the pieces of a run's screen that the classic run (PlayView)
 // and the cut-mode run (CutModePlayView) show the same way, in one place so
 // that both stay alike:
+//   - the parts both templates hold at the same paths: the foreground
+//     strips, the play container and its three platforms, the score and
+//     cherry panels with their texts, the tips text and the perfect badge;
 //   - the score: a PlayViewModel whose score is bound one way to the score
 //     text, and the text's pulse when it changes;
 //   - the cherry counter and its badge's pulse for a reward;
@@ -28,6 +31,7 @@ class Camera;
 class Graphic;
 class Image;
 class SpriteAtlas;
+class TemplateReferences;
 class Text;
 class Transform;
 }  // namespace Gs
@@ -45,6 +49,16 @@ using FgStrips = std::array<Gs::Ref<Gs::Image>, 3>;
 // Spacing of the foreground strips, and the drift steps between two wraps.
 constexpr int kFgStripSpacing = 1900;
 constexpr int kFgStepsPerWrap = 40;
+
+// "FgImg1" to "FgImg3", "PlayMove" and "PlayMove/Platform1" to "Platform3".
+void BindStageParts(Gs::TemplateReferences& refs, Gs::Ref<Gs::Image>& fgImg1, Gs::Ref<Gs::Image>& fgImg2,
+                    Gs::Ref<Gs::Image>& fgImg3, Gs::Ref<Gs::Transform>& playMove, Gs::Ref<Gs::Transform>& platform1,
+                    Gs::Ref<Gs::Transform>& platform2, Gs::Ref<Gs::Transform>& platform3);
+// "SucCountBg" with its "CompleteCountText", "CherryCountBg" with its
+// "CherryCountText", "TipsText" and "PerfectText".
+void BindPanels(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& sucCountBg, Gs::Ref<Gs::Text>& completeCountText,
+                Gs::Ref<Gs::Transform>& cherryCountBg, Gs::Ref<Gs::Text>& cherryCountText, Gs::Ref<Gs::Text>& tipsText,
+                Gs::Ref<Gs::Graphic>& perfectText);
 
 // A fresh score model (0, no pending cherry) as `view`'s data context, its
 // score shown one way in `scoreText`; `onScoreChange` runs on every change.

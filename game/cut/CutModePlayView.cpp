@@ -62,29 +62,12 @@ const Gs::Color kTipsColor{0.196f, 0.196f, 0.196f, 1};
 // ---------------------------------------------------------------------------
 
 void CutModePlayView::DeclareReferences(Gs::TemplateReferences& refs) {
-  refs.Bind("FgImg1", fgImg1);
-  refs.Bind("FgImg2", fgImg2);
-  refs.Bind("FgImg3", fgImg3);
-  refs.Bind("PlayMove", playMove);
-  refs.Bind("PlayMove/Platform1", platform1);
-  refs.Bind("PlayMove/Platform2", platform2);
-  refs.Bind("PlayMove/Platform3", platform3);
+  RunViewParts::BindStageParts(refs, fgImg1, fgImg2, fgImg3, playMove, platform1, platform2, platform3);
   refs.Bind("PlayMove/Watermelon1", watermelon1);
   refs.Bind("PlayMove/Watermelon2", watermelon2);
-  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
-  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
-  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
-  refs.Bind("PlayMove/HandFollower", handFollower);
-  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
-  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
-  refs.Bind("SucCountBg", sucCountBg);
-  refs.Bind("SucCountBg/CompleteCountText", completeCountText);
-  refs.Bind("CherryCountBg", cherryCountBg);
-  refs.Bind("CherryCountBg/CherryCountText", cherryCountText);
-  refs.Bind("TipsText", tipsText);
-  refs.Bind("PerfectText", perfectText);
+  BindHeroRig(refs, rotateCharacter, jumpRotate, characterFigure, rotateSetPovitHelper, povitFollower, handFollower,
+              stick1, stickShadow);
+  RunViewParts::BindPanels(refs, sucCountBg, completeCountText, cherryCountBg, cherryCountText, tipsText, perfectText);
   refs.Bind("WhiteMask", whiteMask);
   refs.Bind("MaxStickLength", maxStickLengthMark);
   refs.Bind("PerfectLength", perfectLengthMark);

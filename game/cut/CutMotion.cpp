@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/figure/BoneFollower.h"
 #include "engine/figure/FigureGraphic.h"
+#include "engine/template/TemplateView.h"
 #include "engine/random/Random.h"
 #include "engine/tween/DOTween.h"
 #include "engine/ui/Image.h"
@@ -81,6 +83,21 @@ Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, floa
     RotateZTo(t, rotateSpeed * stepTime * static_cast<float>(k), stepTime);
     co_yield Gs::WaitForSeconds{stepTime};
   }
+}
+
+void BindHeroRig(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& rotateCharacter,
+                 Gs::Ref<Gs::Transform>& jumpRotate, Gs::Ref<Gs::FigureGraphic>& characterFigure,
+                 Gs::Ref<Gs::Transform>& rotateSetPovitHelper, Gs::Ref<Gs::BoneFollower>& povitFollower,
+                 Gs::Ref<Gs::BoneFollower>& handFollower, Gs::Ref<Gs::Transform>& stick1,
+                 Gs::Ref<ImageRingCircle>& stickShadow) {
+  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
+  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
+  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
+  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
+  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
+  refs.Bind("PlayMove/HandFollower", handFollower);
+  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
+  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
 }
 
 void PutFigureUnder(Gs::Transform* figure, Gs::Transform* holder, Gs::Vector2 offset) {

@@ -2,9 +2,10 @@
 // turning a node about z by an exact amount, showing a node, playing a
 // particle effect with its children, finding a named child, easing by a
 // curve of the curve root, and the pieces of the hero's swing and jump that
-// both show alike (the swing's pivot, the sweep fan, a jump's landing step,
-// the figure put back and re-initialised, a platform's cherry). Main thread
-// only; every function accepts null nodes and then does nothing.
+// both show alike (the hero's rig in their templates, the swing's pivot, the
+// sweep fan, a jump's landing step, the figure put back and re-initialised,
+// a platform's cherry). Main thread only; every function accepts null nodes
+// and then does nothing.
 #pragma once
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
@@ -15,7 +16,9 @@ class ImageRingCircle;
 class MyBezier;
 
 namespace Gs {
+class BoneFollower;
 class FigureGraphic;
+class TemplateReferences;
 class Transform;
 }
 
@@ -47,6 +50,18 @@ int DrawInt(int min, int max);
 // stops with the view; a node that is gone ends it.
 Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, float rotateSpeed, float stepTime,
                         int points);
+
+// The hero's rig, at the same paths in both templates: the container
+// "PlayMove/RotateCharacter" with its "JumpRotate", "Hero" and
+// "RotateSetPovitHelper" (a node with a bone follower), and the hand's
+// follower "PlayMove/HandFollower" with the stick "Stick1" and the fan
+// "StickShadow". The hand follower is a child of the play container, so its
+// anchored position is the hand point in the platforms' coordinates.
+void BindHeroRig(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& rotateCharacter,
+                 Gs::Ref<Gs::Transform>& jumpRotate, Gs::Ref<Gs::FigureGraphic>& characterFigure,
+                 Gs::Ref<Gs::Transform>& rotateSetPovitHelper, Gs::Ref<Gs::BoneFollower>& povitFollower,
+                 Gs::Ref<Gs::BoneFollower>& handFollower, Gs::Ref<Gs::Transform>& stick1,
+                 Gs::Ref<ImageRingCircle>& stickShadow);
 
 // The figure back in its container `holder`, upright, at `offset`.
 void PutFigureUnder(Gs::Transform* figure, Gs::Transform* holder, Gs::Vector2 offset);

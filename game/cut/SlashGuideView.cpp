@@ -40,14 +40,8 @@ void SlashGuideView::DeclareReferences(Gs::TemplateReferences& refs) {
   refs.Bind("PlayMove/Platform2", platformRect2);
   refs.Bind("PlayMove/Platform3", platformRect3);
   refs.Bind("PlayMove/Watermelon1", watermelon1);
-  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
-  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
-  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
-  refs.Bind("PlayMove/HandFollower", handFollower);
-  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
-  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
+  BindHeroRig(refs, rotateCharacter, jumpRotate, characterFigure, rotateSetPovitHelper, povitFollower, handFollower,
+              stick1, stickShadow);
   refs.Bind("PlayBtn", playBtn);
   refs.Bind("PlayBtn/PlayText", playText);
   refs.Bind("ClickHand", clickEffect);
