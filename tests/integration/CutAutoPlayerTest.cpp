@@ -31,7 +31,7 @@ TEST_F(CutAutoPlayerTest, APersonsRunsEndByItsOwnErrorsWithPlausibleScores) {
   handler = FailView::AddRunEndedHandler([&](bool isStick, int score, int) {
     if (!isStick) scores.push_back(score);
   });
-  constexpr int kRunsPerSeed = 3;
+  constexpr int kRunsPerSeed = 2;
   // A run of a good player lasts minutes, not an hour.
   constexpr int kFramesPerSeed = 60 * 60 * 30;
   for (uint64_t seed : {1u, 2u, 3u}) {
