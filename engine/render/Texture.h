@@ -2,6 +2,12 @@
 // Sprite: a named rectangle of a texture with a pivot; SpriteAtlas: sprites by name.
 // Textures are shared (std::shared_ptr) because sprites, atlases and graphics
 // all point at them and none owns them alone. Main thread only.
+//
+// A texture decoded from an encoded image keeps those bytes (`encoded`), a
+// fraction of the pixels' size. The renderer then lets the pixels go once
+// its own copy is whole, and TextureResidency may drop both while nobody
+// draws the texture and decode it again later. A texture made from pixels
+// alone (text, solid colours, built atlases) keeps its pixels.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,15 +20,21 @@
 
 namespace Gs {
 
+struct TextureDecodeJob;
+
 class Texture2D {
  public:
   Texture2D(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}
   std::string name;
   int width;
   int height;
-  std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top
+  std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top; may be empty once uploaded (above)
+  // The encoded image the pixels were decoded from; none for pixels made in memory.
+  std::shared_ptr<const std::vector<uint8_t>> encoded;
   // The renderer's texture made from `pixels`, created on first draw.
   std::shared_ptr<void> backendHandle;
+  // A decode of `encoded` under way on a worker (TextureResidency).
+  std::shared_ptr<TextureDecodeJob> restoring;
 };
 
 class Sprite {

@@ -18,6 +18,15 @@ void TextureLoader::SetDecoder(ImageDecoder decoder) { InstalledDecoder() = std:
 bool TextureLoader::HasDecoder() { return static_cast<bool>(InstalledDecoder()); }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name, const uint8_t* data, size_t size) {
+  DecodedImage image;
+  if (!Decode(name, data, size, image)) return nullptr;
+  auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
+  texture->name = name;
+  texture->encoded = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+  return texture;
+}
+
+bool TextureLoader::Decode(const std::string& name, const uint8_t* data, size_t size, DecodedImage& out) {
   std::string error;
   DecodedImage image;
   if (!HasDecoder()) {
@@ -30,12 +39,11 @@ std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name
              image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     error = "decoder returned no pixels";
   } else {
-    auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
-    texture->name = name;
-    return texture;
+    out = std::move(image);
+    return true;
   }
   Debug::LogError("Image '" + name + "' could not be decoded: " + error);
-  return nullptr;
+  return false;
 }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromFile(const std::string& path) {

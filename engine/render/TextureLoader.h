@@ -2,7 +2,8 @@
 // sprites over textures. Decoding goes through one process-wide decoder,
 // which the SDL backend installs (SDL_image); without one, or when the bytes
 // do not decode, a load gives none and logs one line naming the image.
-// Main thread only.
+// Main thread only, except Decode, which any thread may call once the
+// decoder is installed (the decoder itself must allow it: SDL_image does).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,8 @@ class TextureLoader {
     return LoadFromMemory(name, bytes.data(), bytes.size());
   }
   static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+  // The pixels alone; false (and one line naming the image) when they do not decode.
+  static bool Decode(const std::string& name, const uint8_t* data, size_t size, DecodedImage& out);
 
   // A texture of one colour, for flat shapes and tests.
   static std::shared_ptr<Texture2D> Solid(const std::string& name, int width, int height, uint8_t r, uint8_t g,

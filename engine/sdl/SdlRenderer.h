@@ -1,9 +1,16 @@
 // SdlRenderer: draws a DrawList with an SDL renderer: one
 // SDL_RenderGeometry call per batch, textures uploaded on first use and
-// kept with the Texture2D (its backendHandle), grey versions made once per
-// texture when a material asks for them. Textures queued on
-// TextureUploadQueue go up a strip per frame before their first draw. Destroying the renderer releases
-// every texture it made, even those whose Texture2D lives on.
+// kept with the Texture2D (its backendHandle), grey versions of the parts a
+// material asks for made once per texture. Textures queued on
+// TextureUploadQueue go up a strip per frame before their first draw.
+// Destroying the renderer releases every texture it made, even those whose
+// Texture2D lives on.
+//
+// Once a texture's copy is whole, pixels that can be decoded again (a
+// texture with its encoded image) are let go: the software renderer's
+// textures hold a copy of their own, and a GPU's is on the GPU. What the
+// drawing still needs of them is kept aside: a bit per texel saying it is
+// opaque, and the grey parts, read back from the renderer's copy.
 //
 // What nobody can see is not drawn (triangles whose vertices are all at
 // alpha 0); a copy at its own size stays an exact copy; an opaque image at
@@ -14,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -44,25 +52,36 @@ class SdlRenderer {
   void Draw(const DrawList& list);
   SDL_Renderer* sdl() const { return renderer; }
   int textureUploads() const { return uploads; }
+  // Width and height of every SDL texture it holds now (grey copies too), for memory figures.
+  std::vector<std::pair<int, int>> LiveTextureSizes() const;
   // Keeps the SDL calls of every later Draw in `calls` (appended; none stops).
   void Record(std::vector<SdlRecordedCall>* calls) { recording = calls; }
 
   struct TextureEntry;
 
  private:
-  SDL_Texture* TextureFor(Texture2D& texture, bool grey);
+  // The whole normal texture, uploaded.
+  SDL_Texture* TextureFor(Texture2D& texture);
+  // The grey texture, with at least `need` (texels, y down) made.
+  SDL_Texture* GreyTextureFor(Texture2D& texture, SDL_Rect need);
+  // Copies `r` of `tex` into `out` (RGBA8, rows of r.w) through a render target.
+  bool ReadBack(SDL_Texture* tex, const SDL_Rect& r, uint8_t* out);
+  // The texels the triangles of `indices` cover, with a texel of margin.
+  static SDL_Rect TexelBounds(const DrawList& list, const int* indices, int count, const Texture2D& texture);
   TextureEntry& EntryFor(Texture2D& texture);
-  // The SDL texture, made (not filled) when missing; none when it cannot be.
-  SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
+  // The SDL texture, made (not filled) when missing; none when it cannot be
+  // (or, unless `wait`, when the pixels are still being decoded).
+  SDL_Texture* CreateSlot(Texture2D& texture, bool grey, bool wait);
   // The next `rows` rows of the normal texture not uploaded yet.
   void UploadRows(Texture2D& texture, TextureEntry& entry, int rows);
+  static void NoteOpacity(const Texture2D& texture, TextureEntry& entry, int from, int rows);
   // Up to `budgetBytes` of the queued textures (TextureUploadQueue), a strip at a time.
   void UploadAhead(size_t budgetBytes);
   void DrawTextured(const DrawList& list, const int* indices, int count, Texture2D& texture, SDL_Texture* tex);
   // The triangles of `indices` with any vertex above alpha 0 (the input itself when all are).
   const int* VisibleTriangles(const DrawList& list, const int* indices, int count, int& visible);
   // Whether `src` of the texture holds only opaque texels, known once per rectangle.
-  static bool OpaqueRect(const Texture2D& texture, const SDL_Rect& src);
+  static bool OpaqueRect(const Texture2D& texture, const TextureEntry& entry, const SDL_Rect& src);
   bool CopiesOpaque(Texture2D& texture, const SDL_Rect& src);
   static bool WholeOpaque(const Texture2D& texture);
   void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color mod, bool blend);
@@ -77,6 +96,7 @@ class SdlRenderer {
   uint64_t serial;
   int maxTextureW = 0, maxTextureH = 0;
   int uploads = 0;
+  bool canReadBack = false;
   std::vector<std::weak_ptr<TextureEntry>> made;
   std::vector<uint8_t> scratchColors;
   std::vector<int> scratchIndices;
