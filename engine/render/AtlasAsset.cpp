@@ -138,7 +138,9 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
     const int width = Int(page, "width", pageWhere), height = Int(page, "height", pageWhere);
     const AssetFile* image = data.Companion(file);
     if (!image) throw AtlasError(pageWhere + ": the image is not stored with the atlas");
-    std::shared_ptr<Texture2D> texture = SharedPage(*image);
+    // A page decoded on the loading thread is the one to use (its bytes have gone).
+    std::shared_ptr<Texture2D> texture =
+        image->prepared ? std::static_pointer_cast<Texture2D>(image->prepared) : SharedPage(*image);
     if (!texture) throw AtlasError(pageWhere + ": the image does not decode");
     if (texture->width != width || texture->height != height) {
       throw AtlasError(pageWhere + ": the image is " + std::to_string(texture->width) + "x" +
@@ -176,9 +178,9 @@ void RegisterAtlasAssetType() {
     // The pages are the slow part of an atlas (PNG inflation): decode them
     // on the loading thread, where the shared page cache keeps them for the
     // main thread's decode.
-    AssetDecoders::RegisterPreparer("spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> {
-      return SharedPage(page);
-    });
+    AssetDecoders::RegisterPreparer(
+        "spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> { return SharedPage(page); },
+        true);
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);
       std::vector<LoadedAsset> out{{data.name, typeid(SpriteAtlas), atlas}};
