@@ -47,8 +47,17 @@ void BgView::Start() {
   bgSpriteAtlas = VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
       AssetBundleDef::SpriteAtlasAssetFileName, AssetBundleDef::SpriteAtlasAssetBundleName, "GameBgAtlas", false,
       ".spriteatlas");
+  themePages.SetAtlases(bgSpriteAtlas, VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
+                                           AssetBundleDef::SpriteAtlasAssetFileName,
+                                           AssetBundleDef::SpriteAtlasAssetBundleName, "GameFgAtlas", false,
+                                           ".spriteatlas"));
   RefreshAllBg();
   ScreenAdaption();
+}
+
+void BgView::LateUpdate() {
+  const GameGlobalModel* model = GameGlobalModel::Instance();
+  themePages.Update(model->GetBgIndex(), model->bgChangeAhead ? model->PeekRandomBg() : 0);
 }
 
 void BgView::RefreshAllBg() {
