@@ -74,6 +74,18 @@ std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
   return page;
 }
 
+// ---- which pages are decoded ahead ----
+
+struct PageRule {
+  std::mutex mutex;
+  AtlasPageRule rule;
+};
+
+PageRule& Rule() {
+  static PageRule* rule = new PageRule();  // never destroyed, like the page cache
+  return *rule;
+}
+
 // ---- the description ----
 
 const Json& Field(const Json& obj, const char* key, const std::string& where) {
@@ -118,6 +130,50 @@ Vector4 Border(const Json& sprite, const std::string& where) {
     b[i] = v.get<float>();
   }
   return {b[0], b[1], b[2], b[3]};
+}
+
+}  // namespace
+
+void SetAtlasPagesDecodedAhead(AtlasPageRule rule) {
+  PageRule& r = Rule();
+  std::lock_guard lock(r.mutex);
+  r.rule = std::move(rule);
+}
+
+namespace {
+
+// The page undecoded, when the rule leaves it for later; none when it is
+// decoded now (also when the description does not read: the main thread's
+// decode then says why).
+std::shared_ptr<Texture2D> PageForLater(const AssetData& data, const AssetFile& file) {
+  AtlasPageRule rule;
+  {
+    PageRule& r = Rule();
+    std::lock_guard lock(r.mutex);
+    rule = r.rule;
+  }
+  if (!rule || file.bytes.empty()) return nullptr;
+  const Json desc = Json::parse(data.bytes.begin(), data.bytes.end(), nullptr, false);
+  const auto pages = desc.is_object() ? desc.find("pages") : desc.end();
+  if (!desc.is_object() || pages == desc.end() || !pages->is_array()) return nullptr;
+  for (const Json& page : *pages) {
+    if (!page.is_object() || page.value("file", std::string()) != file.name) continue;
+    const auto width = page.find("width"), height = page.find("height"), sprites = page.find("sprites");
+    if (width == page.end() || height == page.end() || sprites == page.end() || !width->is_number_integer() ||
+        !height->is_number_integer() || !sprites->is_array() || width->get<int>() <= 0 || height->get<int>() <= 0) {
+      return nullptr;
+    }
+    std::vector<std::string> names;
+    for (const Json& sprite : *sprites) {
+      if (sprite.is_object()) names.push_back(sprite.value("name", std::string()));
+    }
+    if (rule(data.name, names)) return nullptr;
+    auto texture = std::make_shared<Texture2D>(width->get<int>(), height->get<int>(), std::vector<uint8_t>());
+    texture->name = file.name;
+    texture->encoded = std::make_shared<const std::vector<uint8_t>>(file.bytes);
+    return texture;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -179,7 +235,11 @@ void RegisterAtlasAssetType() {
     // on the loading thread, where the shared page cache keeps them for the
     // main thread's decode.
     AssetDecoders::RegisterPreparer(
-        "spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> { return SharedPage(page); },
+        "spriteatlas",
+        [](const AssetData& data, const AssetFile& page) -> std::shared_ptr<void> {
+          if (std::shared_ptr<Texture2D> later = PageForLater(data, page)) return later;
+          return SharedPage(page);
+        },
         true);
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);

@@ -45,11 +45,11 @@ void BgView::OnDestroy() {
 
 void BgView::Start() {
   bgSpriteAtlas = VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
-      AssetBundleDef::SpriteAtlasAssetFileName, AssetBundleDef::SpriteAtlasAssetBundleName, "GameBgAtlas", false,
+      AssetBundleDef::SpriteAtlasAssetFileName, AssetBundleDef::SpriteAtlasAssetBundleName, ThemePages::kBgAtlas, false,
       ".spriteatlas");
   themePages.SetAtlases(bgSpriteAtlas, VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
                                            AssetBundleDef::SpriteAtlasAssetFileName,
-                                           AssetBundleDef::SpriteAtlasAssetBundleName, "GameFgAtlas", false,
+                                           AssetBundleDef::SpriteAtlasAssetBundleName, ThemePages::kFgAtlas, false,
                                            ".spriteatlas"));
   RefreshAllBg();
   ScreenAdaption();

@@ -31,14 +31,23 @@ void ThemePages::SetAtlases(std::shared_ptr<Gs::SpriteAtlas> bg, std::shared_ptr
   wantedBefore.clear();
 }
 
+std::vector<std::string> ThemePages::SpriteNames(int theme) {
+  const std::string n = std::to_string(theme);
+  return {"Bg_" + n, "Bg_" + n + "_1", "Bg_" + n + "_2", "Fg_" + n};
+}
+
 std::vector<std::shared_ptr<Gs::Texture2D>> ThemePages::PagesOf(int theme) const {
   std::vector<std::shared_ptr<Gs::Texture2D>> pages;
-  const std::string n = std::to_string(theme);
-  AddSpritePage(pages, bgAtlas, "Bg_" + n);
-  AddSpritePage(pages, bgAtlas, "Bg_" + n + "_1");
-  AddSpritePage(pages, bgAtlas, "Bg_" + n + "_2");
-  AddSpritePage(pages, fgAtlas, "Fg_" + n);
+  for (const std::string& sprite : SpriteNames(theme)) AddSpritePage(pages, sprite[0] == 'F' ? fgAtlas : bgAtlas, sprite);
   return pages;
+}
+
+bool ThemePages::DecodeAhead(int theme, const std::string& atlasName, const std::vector<std::string>& spriteNames) {
+  if (atlasName != kBgAtlas && atlasName != kFgAtlas) return true;
+  const std::vector<std::string> wanted = SpriteNames(theme);
+  return std::any_of(spriteNames.begin(), spriteNames.end(), [&](const std::string& name) {
+    return std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+  });
 }
 
 void ThemePages::Update(int current, int next) {

@@ -9,6 +9,9 @@
 // never caught without its page), and comes back, decoded on a worker and
 // uploaded ahead, when a theme needs it again (TextureResidency).
 //
+// At start-up only the first theme's pages are decoded with the packages
+// (DecodeAhead); the others are made undecoded and wait until wanted.
+//
 // The next theme is drawn at random when the fail screen is left. While that
 // screen is up the draw is already fixed by the random stream's state, so the
 // caller passes the peeked theme as `next` and its pages are ready before the
@@ -18,6 +21,7 @@
 // Main thread only. Owned by BgView, which lives for the whole process.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Gs {
@@ -27,12 +31,20 @@ class Texture2D;
 
 class ThemePages {
  public:
+  static constexpr const char* kBgAtlas = "GameBgAtlas";
+  static constexpr const char* kFgAtlas = "GameFgAtlas";
+
   // The atlases whose pages it manages (either may be none).
   void SetAtlases(std::shared_ptr<Gs::SpriteAtlas> bg, std::shared_ptr<Gs::SpriteAtlas> fg);
   // Once a frame: `current` is the theme on show, `next` the theme expected next (0 when none is).
   void Update(int current, int next);
   // The pages a theme draws from, each once.
   std::vector<std::shared_ptr<Gs::Texture2D>> PagesOf(int theme) const;
+  // The sprites of a theme's art: "Bg_N", "Bg_N_1", "Bg_N_2", "Fg_N".
+  static std::vector<std::string> SpriteNames(int theme);
+  // For the start-up load (Gs::SetAtlasPagesDecodedAhead): every page but
+  // the theme atlases' pages that hold nothing of `theme`.
+  static bool DecodeAhead(int theme, const std::string& atlasName, const std::vector<std::string>& spriteNames);
 
  private:
   std::shared_ptr<Gs::SpriteAtlas> bgAtlas;

@@ -88,4 +88,24 @@ TEST_F(ThemePagesTest, OnlyTheThemeOnShowAndTheOneComingStayInMemory) {
   }
 }
 
+TEST(ThemePagesRuleTest, StartUpDecodesEveryPageButOtherThemesArt) {
+  struct Case {
+    const char* atlas;
+    std::vector<std::string> sprites;
+    bool now;
+  };
+  const Case cases[] = {
+      {"GameBgAtlas", {"Bg_3", "Bg_4"}, true},
+      {"GameBgAtlas", {"Bg_1", "Bg_2"}, false},
+      {"GameBgAtlas", {"Bg_1_1", "Bg_3_1"}, true},   // a decoration of the theme
+      {"GameFgAtlas", {"Fg_3"}, true},
+      {"GameFgAtlas", {"Fg_13", "Fg_30"}, false},    // names that only begin alike
+      {"GameMainAtlas", {"Logo", "PlayBtn"}, true},  // not theme art: always now
+      {"HeroFigure", {}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ThemePages::DecodeAhead(3, c.atlas, c.sprites), c.now) << c.atlas << " " << c.sprites.front();
+  }
+}
+
 }  // namespace
