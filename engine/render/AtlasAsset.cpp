@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct PageKey {
   std::string file;
   size_t size = 0;
   uint64_t hash = 0;
-  auto operator<=>(const PageKey&) const = default;
+  // By file, then size, then hash. Written out: a defaulted <=> needs
+  // std::string's own <=>, which older standard libraries lack.
+  bool operator<(const PageKey& o) const { return std::tie(file, size, hash) < std::tie(o.file, o.size, o.hash); }
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
@@ -53,7 +56,10 @@ PageCache& Pages() {
   return *cache;
 }
 
-std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
+// The page of those bytes: the live one when there is one, else a new one,
+// deferred (its pixels decode when first needed, see TextureDecodeQueue)
+// when `deferred` and the image allows it.
+std::shared_ptr<Texture2D> SharedPage(const AssetFile& file, bool deferred) {
   const PageKey key{file.name, file.bytes.size(), Fnv1a(file.bytes)};
   PageCache& cache = Pages();
   {
@@ -62,28 +68,25 @@ std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
       if (std::shared_ptr<Texture2D> live = it->second.lock()) return live;
     }
   }
-  std::shared_ptr<Texture2D> page = TextureLoader::LoadFromMemory(file.name, file.bytes);
-  if (!page) return nullptr;
+  std::shared_ptr<Texture2D> page = deferred ? TextureLoader::LoadDeferred(file.name, file.bytes) : nullptr;
+  if (!page) {
+    page = TextureLoader::LoadFromMemory(file.name, file.bytes);
+    if (!page) return nullptr;
+    // A page is drawn soon after it is decoded: the renderer may upload it
+    // ahead (a deferred one goes on that queue once decoded).
+    TextureUploadQueue::Add(page);
+  }
   {
     std::lock_guard lock(cache.mutex);
     std::erase_if(cache.pages, [](const auto& entry) { return entry.second.expired(); });
-    cache.pages[key] = page;
+    // Two threads may have made the same page at once: the first one kept wins.
+    auto [it, fresh] = cache.pages.try_emplace(key, page);
+    if (!fresh) {
+      if (std::shared_ptr<Texture2D> live = it->second.lock()) return live;
+      it->second = page;
+    }
   }
-  // A page is drawn soon after it is decoded: the renderer may upload it ahead.
-  TextureUploadQueue::Add(page);
   return page;
-}
-
-// ---- which pages are decoded ahead ----
-
-struct PageRule {
-  std::mutex mutex;
-  AtlasPageRule rule;
-};
-
-PageRule& Rule() {
-  static PageRule* rule = new PageRule();  // never destroyed, like the page cache
-  return *rule;
 }
 
 // ---- the description ----
@@ -134,50 +137,6 @@ Vector4 Border(const Json& sprite, const std::string& where) {
 
 }  // namespace
 
-void SetAtlasPagesDecodedAhead(AtlasPageRule rule) {
-  PageRule& r = Rule();
-  std::lock_guard lock(r.mutex);
-  r.rule = std::move(rule);
-}
-
-namespace {
-
-// The page undecoded, when the rule leaves it for later; none when it is
-// decoded now (also when the description does not read: the main thread's
-// decode then says why).
-std::shared_ptr<Texture2D> PageForLater(const AssetData& data, const AssetFile& file) {
-  AtlasPageRule rule;
-  {
-    PageRule& r = Rule();
-    std::lock_guard lock(r.mutex);
-    rule = r.rule;
-  }
-  if (!rule || file.bytes.empty()) return nullptr;
-  const Json desc = Json::parse(data.bytes.begin(), data.bytes.end(), nullptr, false);
-  const auto pages = desc.is_object() ? desc.find("pages") : desc.end();
-  if (!desc.is_object() || pages == desc.end() || !pages->is_array()) return nullptr;
-  for (const Json& page : *pages) {
-    if (!page.is_object() || page.value("file", std::string()) != file.name) continue;
-    const auto width = page.find("width"), height = page.find("height"), sprites = page.find("sprites");
-    if (width == page.end() || height == page.end() || sprites == page.end() || !width->is_number_integer() ||
-        !height->is_number_integer() || !sprites->is_array() || width->get<int>() <= 0 || height->get<int>() <= 0) {
-      return nullptr;
-    }
-    std::vector<std::string> names;
-    for (const Json& sprite : *sprites) {
-      if (sprite.is_object()) names.push_back(sprite.value("name", std::string()));
-    }
-    if (rule(data.name, names)) return nullptr;
-    auto texture = std::make_shared<Texture2D>(width->get<int>(), height->get<int>(), std::vector<uint8_t>());
-    texture->name = file.name;
-    texture->encoded = std::make_shared<const std::vector<uint8_t>>(file.bytes);
-    return texture;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
   const std::string where = "sprite atlas \"" + data.name + "\"";
   Json desc = Json::parse(data.bytes.begin(), data.bytes.end(), nullptr, false);
@@ -194,9 +153,9 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
     const int width = Int(page, "width", pageWhere), height = Int(page, "height", pageWhere);
     const AssetFile* image = data.Companion(file);
     if (!image) throw AtlasError(pageWhere + ": the image is not stored with the atlas");
-    // A page decoded on the loading thread is the one to use (its bytes have gone).
+    // A page the loading thread prepared is the one to use (its bytes have gone).
     std::shared_ptr<Texture2D> texture =
-        image->prepared ? std::static_pointer_cast<Texture2D>(image->prepared) : SharedPage(*image);
+        image->prepared ? std::static_pointer_cast<Texture2D>(image->prepared) : SharedPage(*image, false);
     if (!texture) throw AtlasError(pageWhere + ": the image does not decode");
     if (texture->width != width || texture->height != height) {
       throw AtlasError(pageWhere + ": the image is " + std::to_string(texture->width) + "x" +
@@ -231,15 +190,14 @@ void RegisterAtlasAssetType() {
       for (auto& [name, sprite] : atlas.sprites) sprite->texture.reset();
       atlas.sprites.clear();
     });
-    // The pages are the slow part of an atlas (PNG inflation): decode them
-    // on the loading thread, where the shared page cache keeps them for the
-    // main thread's decode.
+    // The pages are the slow part of an atlas (PNG inflation). The loading
+    // thread makes them deferred, sized from their headers, and the bundle
+    // keeps them in place of their bytes for the main thread's atlas decode;
+    // their pixels decode when they are first drawn, or in the background
+    // after the first frame, so start-up waits only for the pages the first
+    // screen shows.
     AssetDecoders::RegisterPreparer(
-        "spriteatlas",
-        [](const AssetData& data, const AssetFile& page) -> std::shared_ptr<void> {
-          if (std::shared_ptr<Texture2D> later = PageForLater(data, page)) return later;
-          return SharedPage(page);
-        },
+        "spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> { return SharedPage(page, true); },
         true);
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);

@@ -21,14 +21,14 @@
 // bundle's cache costs no second decode and no second texture upload.
 //
 // Page images decode through TextureLoader's decoder (the SDL backend
-// installs it), ahead on the loading threads unless a rule says otherwise
-// (SetAtlasPagesDecodedAhead). Registration is idempotent and may run on any thread;
-// decoding runs where the asset is loaded (the main thread for bundles).
+// installs it). Registration is idempotent and may run on any thread;
+// decoding runs where the asset is loaded, except for pages the bundle's
+// loading thread prepared: those are deferred PNG pages, sized and checked
+// from their headers and decoded when first drawn (TextureDecodeQueue), so
+// a page whose image data is broken past its header is found then, logged,
+// and draws as nothing.
 #pragma once
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace Gs {
 
@@ -40,15 +40,5 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data);
 
 // Makes "spriteatlas" assets load as SpriteAtlas (and their sprites as sub-assets).
 void RegisterAtlasAssetType();
-
-// Which pages the loading thread decodes ahead: given the atlas's name and
-// the names of the sprites on a page, whether to decode it now. Without a
-// rule (the default) every page is. A page left out is made undecoded (its
-// size from the description, its encoded bytes kept, no pixels), as if
-// TextureResidency had unloaded it: it decodes when brought back or when
-// first drawn. The rule runs on the loading threads, so it must not read
-// what the main thread changes; none restores the default.
-using AtlasPageRule = std::function<bool(const std::string& atlasName, const std::vector<std::string>& spriteNames)>;
-void SetAtlasPagesDecodedAhead(AtlasPageRule rule);
 
 }  // namespace Gs

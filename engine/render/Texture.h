@@ -6,7 +6,7 @@
 // A texture decoded from an encoded image keeps those bytes (`encoded`), a
 // fraction of the pixels' size. The renderer then lets the pixels go once
 // its own copy is whole, and TextureResidency may drop both while nobody
-// draws the texture and decode it again later. A texture made from pixels
+// draws the texture and decode it again later (TextureDecodeQueue). A texture made from pixels
 // alone (text, solid colours, built atlases) keeps its pixels.
 #pragma once
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 namespace Gs {
 
-struct TextureDecodeJob;
+struct PendingPixels;
 
 class Texture2D {
  public:
@@ -31,10 +31,12 @@ class Texture2D {
   std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top; may be empty once uploaded (above)
   // The encoded image the pixels were decoded from; none for pixels made in memory.
   std::shared_ptr<const std::vector<uint8_t>> encoded;
+  // Set while the pixels are still encoded (a deferred atlas page, or one
+  // coming back after an unload): see TextureDecodeQueue, whose Finish moves
+  // them into `pixels`.
+  std::shared_ptr<PendingPixels> pending;
   // The renderer's texture made from `pixels`, created on first draw.
   std::shared_ptr<void> backendHandle;
-  // A decode of `encoded` under way on a worker (TextureResidency).
-  std::shared_ptr<TextureDecodeJob> restoring;
 };
 
 class Sprite {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/log/Log.h"
+#include "engine/render/TextureDecodeQueue.h"
 
 namespace Gs {
 
@@ -18,15 +19,6 @@ void TextureLoader::SetDecoder(ImageDecoder decoder) { InstalledDecoder() = std:
 bool TextureLoader::HasDecoder() { return static_cast<bool>(InstalledDecoder()); }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name, const uint8_t* data, size_t size) {
-  DecodedImage image;
-  if (!Decode(name, data, size, image)) return nullptr;
-  auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
-  texture->name = name;
-  texture->encoded = std::make_shared<const std::vector<uint8_t>>(data, data + size);
-  return texture;
-}
-
-bool TextureLoader::Decode(const std::string& name, const uint8_t* data, size_t size, DecodedImage& out) {
   std::string error;
   DecodedImage image;
   if (!HasDecoder()) {
@@ -39,11 +31,24 @@ bool TextureLoader::Decode(const std::string& name, const uint8_t* data, size_t 
              image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     error = "decoder returned no pixels";
   } else {
-    out = std::move(image);
-    return true;
+    auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
+    texture->name = name;
+    texture->encoded = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    return texture;
   }
   Debug::LogError("Image '" + name + "' could not be decoded: " + error);
-  return false;
+  return nullptr;
+}
+
+std::shared_ptr<Texture2D> TextureLoader::LoadDeferred(const std::string& name, std::vector<uint8_t> bytes) {
+  if (!HasDecoder()) return nullptr;
+  return TextureDecodeQueue::Defer(name, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)),
+                                   InstalledDecoder());
+}
+
+bool TextureLoader::DeferAgain(const std::shared_ptr<Texture2D>& texture) {
+  if (!HasDecoder()) return false;
+  return TextureDecodeQueue::DeferAgain(texture, InstalledDecoder());
 }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromFile(const std::string& path) {

@@ -2,8 +2,8 @@
 // sprites over textures. Decoding goes through one process-wide decoder,
 // which the SDL backend installs (SDL_image); without one, or when the bytes
 // do not decode, a load gives none and logs one line naming the image.
-// Main thread only, except Decode, which any thread may call once the
-// decoder is installed (the decoder itself must allow it: SDL_image does).
+// Main thread only, but for LoadDeferred, which may run on any thread.
+// A texture decoded from encoded bytes keeps them (Texture2D::encoded).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +37,14 @@ class TextureLoader {
     return LoadFromMemory(name, bytes.data(), bytes.size());
   }
   static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
-  // The pixels alone; false (and one line naming the image) when they do not decode.
-  static bool Decode(const std::string& name, const uint8_t* data, size_t size, DecodedImage& out);
+  // A texture whose pixels decode later (TextureDecodeQueue), for images
+  // that may wait until they are drawn; none when the bytes are not a PNG
+  // whose size can be read without decoding it (load those at once).
+  static std::shared_ptr<Texture2D> LoadDeferred(const std::string& name, std::vector<uint8_t> bytes);
+  // An unloaded texture (no pixels, no decode pending, its encoded image
+  // kept) made deferred again; its decode is not started. False when it has
+  // nothing to decode from or no decoder is installed.
+  static bool DeferAgain(const std::shared_ptr<Texture2D>& texture);
 
   // A texture of one colour, for flat shapes and tests.
   static std::shared_ptr<Texture2D> Solid(const std::string& name, int width, int height, uint8_t r, uint8_t g,

@@ -12,6 +12,15 @@
 // drawing still needs of them is kept aside: a bit per texel saying it is
 // opaque, and the grey parts, read back from the renderer's copy.
 //
+// Textures whose pixels are still encoded (TextureDecodeQueue) start
+// decoding together when a frame first needs them. Normally the frame waits
+// for them. A renderer that holds incomplete frames (a window's) instead
+// leaves such a frame undrawn while they decode and go up, a few
+// milliseconds of uploading a frame, and the previous picture (the loading
+// screen, at start-up) stays: no frame stalls on them. After its first whole
+// frame the renderer lets the textures nobody has drawn yet decode in the
+// background.
+//
 // What nobody can see is not drawn (triangles whose vertices are all at
 // alpha 0); a copy at its own size stays an exact copy; an opaque image at
 // full alpha is written without blending (same pixels, less work).
@@ -43,15 +52,23 @@ class SdlRenderer {
   // millisecond or two of copying, so a frame keeps its budget while the
   // pages it will soon draw go up.
   static constexpr size_t kUploadAheadBytes = size_t{4} << 20;
+  // Time a held frame spends uploading what it is waiting for: it draws
+  // nothing, so most of a frame's budget is free for it.
+  static constexpr double kHeldUploadMs = 8.0;
 
   explicit SdlRenderer(SDL_Renderer* renderer);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  void Draw(const DrawList& list);
+  // Draws the list; false when the frame is held (nothing drawn: do not present).
+  bool Draw(const DrawList& list);
+  // Holds frames whose textures are not all decoded and uploaded yet (see above).
+  void HoldIncompleteFrames(bool on) { holdIncomplete = on; }
   SDL_Renderer* sdl() const { return renderer; }
   int textureUploads() const { return uploads; }
+  // The textures the last drawn frame showed, in the order first drawn.
+  std::vector<std::shared_ptr<Texture2D>> ShownTextures() const;
   // Width and height of every SDL texture it holds now (grey copies too), for memory figures.
   std::vector<std::pair<int, int>> LiveTextureSizes() const;
   // Keeps the SDL calls of every later Draw in `calls` (appended; none stops).
@@ -69,14 +86,16 @@ class SdlRenderer {
   // The texels the triangles of `indices` cover, with a texel of margin.
   static SDL_Rect TexelBounds(const DrawList& list, const int* indices, int count, const Texture2D& texture);
   TextureEntry& EntryFor(Texture2D& texture);
-  // The SDL texture, made (not filled) when missing; none when it cannot be
-  // (or, unless `wait`, when the pixels are still being decoded).
-  SDL_Texture* CreateSlot(Texture2D& texture, bool grey, bool wait);
+  // The SDL texture, made (not filled) when missing; none when it cannot be.
+  SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
   // The next `rows` rows of the normal texture not uploaded yet.
   void UploadRows(Texture2D& texture, TextureEntry& entry, int rows);
   static void NoteOpacity(const Texture2D& texture, TextureEntry& entry, int from, int rows);
   // Up to `budgetBytes` of the queued textures (TextureUploadQueue), a strip at a time.
   void UploadAhead(size_t budgetBytes);
+  // Whether every texture the list shows has its pixels and (when holding)
+  // is uploaded; starts their decodes and uploads what it can first.
+  bool TexturesReady(const DrawList& list);
   void DrawTextured(const DrawList& list, const int* indices, int count, Texture2D& texture, SDL_Texture* tex);
   // The triangles of `indices` with any vertex above alpha 0 (the input itself when all are).
   const int* VisibleTriangles(const DrawList& list, const int* indices, int count, int& visible);
@@ -84,6 +103,8 @@ class SdlRenderer {
   static bool OpaqueRect(const Texture2D& texture, const TextureEntry& entry, const SDL_Rect& src);
   bool CopiesOpaque(Texture2D& texture, const SDL_Rect& src);
   static bool WholeOpaque(const Texture2D& texture);
+  // Whether this renderer holds the whole texture (its pixels may be gone).
+  bool HasWholeCopy(const Texture2D& texture) const;
   void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color mod, bool blend);
   void Geometry(const DrawList& list, SDL_Texture* tex, const SDL_Color* colors, int colorStride, const int* indices,
                 int count);
@@ -102,6 +123,10 @@ class SdlRenderer {
   std::vector<int> scratchIndices;
   std::vector<SdlRecordedCall>* recording = nullptr;
   std::deque<std::weak_ptr<Texture2D>> ahead;  // textures being uploaded before their first draw
+  std::vector<Texture2D*> scratchNeeded;
+  std::vector<std::weak_ptr<Texture2D>> shown;
+  bool holdIncomplete = false;
+  bool drewWholeFrame = false;  // a frame with textures has been drawn
 };
 
 }  // namespace Gs

@@ -2,18 +2,14 @@
 
 #include <exception>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
-#include "engine/render/AtlasAsset.h"
 #include "engine/template/UITemplate.h"
 #include "game/core/AssetBundleDef.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/shell/ShellUI.h"
-#include "game/shell/ThemePages.h"
 #include "game/ui/CurveManager.h"
 #include "game/ui/GameUIHelper.h"
 #include "helper/asset/AssetManager.h"
@@ -93,10 +89,6 @@ void GameRun::Start() {
 
   model->SetMainCanvasRect();
 
-  // The other themes' pages wait until a theme change wants them.
-  Gs::SetAtlasPagesDecodedAhead([theme = model->GetBgIndex()](const std::string& atlas, const std::vector<std::string>& sprites) {
-    return ThemePages::DecodeAhead(theme, atlas, sprites);
-  });
   Gs::Ref<GameRun> self(this);
   for (int i = 0; i < kPackageCount; ++i) {
     const Package& p = Packages()[static_cast<size_t>(i)];
@@ -104,11 +96,6 @@ void GameRun::Start() {
       if (GameRun* run = self.Get()) run->OnPackageLoaded(i, name);
     });
   }
-}
-
-void GameRun::OnDestroy() {
-  // A start-up that never finished leaves no rule behind for later loads.
-  if (!alreadyLoadSuc) Gs::SetAtlasPagesDecodedAhead(nullptr);
 }
 
 void GameRun::OnPackageLoaded(int index, const std::string& name) {
@@ -123,7 +110,6 @@ void GameRun::Update() {
     if (!loaded) return;
   }
   alreadyLoadSuc = true;
-  Gs::SetAtlasPagesDecodedAhead(nullptr);  // the rule was for this load alone
   GameGlobalModel* model = GameGlobalModel::Instance();
   model->LoadMainSpriteAtlas();
   model->SetAudioHelperByState();

@@ -9,8 +9,7 @@
 // locators; the two global settings of the UI framework.
 // Before its first frame (Start): the legacy save migration (a failure is
 // logged and start-up goes on), the global game model, the window container
-// "Main", the main canvas, and the four content packages requested, of whose
-// theme art only the first theme's pages are decoded with them (ThemePages).
+// "Main", the main canvas, and the four content packages requested.
 // Every frame (Update) until start-up is done: when all four packages have
 // reported under their exact names, the main atlas, the music switch, the
 // main and popup windows, the background, play and home views and the curve
@@ -62,7 +61,6 @@ class GameRun : public Gs::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void CreateWindows();

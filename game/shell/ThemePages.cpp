@@ -42,14 +42,6 @@ std::vector<std::shared_ptr<Gs::Texture2D>> ThemePages::PagesOf(int theme) const
   return pages;
 }
 
-bool ThemePages::DecodeAhead(int theme, const std::string& atlasName, const std::vector<std::string>& spriteNames) {
-  if (atlasName != kBgAtlas && atlasName != kFgAtlas) return true;
-  const std::vector<std::string> wanted = SpriteNames(theme);
-  return std::any_of(spriteNames.begin(), spriteNames.end(), [&](const std::string& name) {
-    return std::find(wanted.begin(), wanted.end(), name) != wanted.end();
-  });
-}
-
 void ThemePages::Update(int current, int next) {
   if (allPages.empty()) return;
   std::vector<std::shared_ptr<Gs::Texture2D>> wanted = PagesOf(current);

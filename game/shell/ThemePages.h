@@ -9,8 +9,8 @@
 // never caught without its page), and comes back, decoded on a worker and
 // uploaded ahead, when a theme needs it again (TextureResidency).
 //
-// At start-up only the first theme's pages are decoded with the packages
-// (DecodeAhead); the others are made undecoded and wait until wanted.
+// At start-up every page is still encoded (TextureDecodeQueue): those of
+// themes not wanted are unloaded before the background decodes reach them.
 //
 // The next theme is drawn at random when the fail screen is left. While that
 // screen is up the draw is already fixed by the random stream's state, so the
@@ -42,9 +42,6 @@ class ThemePages {
   std::vector<std::shared_ptr<Gs::Texture2D>> PagesOf(int theme) const;
   // The sprites of a theme's art: "Bg_N", "Bg_N_1", "Bg_N_2", "Fg_N".
   static std::vector<std::string> SpriteNames(int theme);
-  // For the start-up load (Gs::SetAtlasPagesDecodedAhead): every page but
-  // the theme atlases' pages that hold nothing of `theme`.
-  static bool DecodeAhead(int theme, const std::string& atlasName, const std::vector<std::string>& spriteNames);
 
  private:
   std::shared_ptr<Gs::SpriteAtlas> bgAtlas;

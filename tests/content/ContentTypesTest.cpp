@@ -26,7 +26,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/SpriteAtlasBuilder.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureResidency.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/sdl/SdlCodecs.h"
 #include "engine/template/EngineComponentTypes.h"
 #include "engine/template/UITemplate.h"
@@ -99,44 +99,28 @@ class ContentTypes : public ::testing::Test {
 // Asset types
 // ---------------------------------------------------------------------------
 
-// Pages decoded on the loading thread take the place of their bytes in the
-// bundle; a page the decode-ahead rule leaves out is made at the size its
-// description gives, undecoded, and decodes when it is asked for.
-TEST_F(ContentTypes, PreparedPagesReplaceTheirBytesAndARuleMayLeaveThemForLater) {
-  enum class Rule { None, Now, Later };
-  for (Rule rule : {Rule::None, Rule::Now, Rule::Later}) {
-    SCOPED_TRACE(static_cast<int>(rule));
-    const std::vector<uint8_t> png = PagePng();
-    auto bundle = AtlasBundle(kAtlasJson, png);
-    ASSERT_NE(bundle, nullptr);
-    const size_t held = bundle->contentBytes();
-    std::vector<std::string> asked;
-    if (rule != Rule::None) {
-      Gs::SetAtlasPagesDecodedAhead([&](const std::string& atlas, const std::vector<std::string>& sprites) {
-        asked = sprites;
-        asked.insert(asked.begin(), atlas);
-        return rule == Rule::Now;
-      });
-    }
-    EXPECT_EQ(bundle->Prepare(2), 1);
-    Gs::SetAtlasPagesDecodedAhead(nullptr);
-    if (rule != Rule::None) {
-      EXPECT_EQ(asked, (std::vector<std::string>{"Test", "top", "corner"}));
-    }
-    EXPECT_TRUE(bundle->FindAsset("Test")->Companion("page.png")->bytes.empty());
-    EXPECT_EQ(bundle->contentBytes(), held - png.size());
+// Pages the loading thread prepared take the place of their bytes in the
+// bundle: the atlas is made over them, and they decode from the copy of the
+// bytes each page keeps.
+TEST_F(ContentTypes, PreparedPagesReplaceTheirBytesInTheBundle) {
+  const std::vector<uint8_t> png = PagePng();
+  auto bundle = AtlasBundle(kAtlasJson, png);
+  ASSERT_NE(bundle, nullptr);
+  const size_t held = bundle->contentBytes();
+  EXPECT_EQ(bundle->Prepare(2), 1);
+  EXPECT_TRUE(bundle->FindAsset("Test")->Companion("page.png")->bytes.empty());
+  EXPECT_EQ(bundle->contentBytes(), held - png.size());
 
-    auto atlas = bundle->LoadAsset<Gs::SpriteAtlas>("Test");
-    ASSERT_NE(atlas, nullptr);
-    std::shared_ptr<Gs::Texture2D> page = atlas->GetSprite("top")->texture;
-    EXPECT_EQ(page, atlas->GetSprite("corner")->texture);
-    EXPECT_EQ(page->width, 8);
-    EXPECT_EQ(page->height, 4);
-    ASSERT_TRUE(page->encoded);
-    EXPECT_EQ(page->pixels.empty(), rule == Rule::Later);
-    ASSERT_TRUE(Gs::TextureResidency::TakePixels(*page, true));
-    EXPECT_EQ(page->pixels[0], 255) << "pixel row 0 is the page's top (red)";
-  }
+  auto atlas = bundle->LoadAsset<Gs::SpriteAtlas>("Test");
+  ASSERT_NE(atlas, nullptr);
+  std::shared_ptr<Gs::Texture2D> page = atlas->GetSprite("top")->texture;
+  EXPECT_EQ(page, atlas->GetSprite("corner")->texture);
+  EXPECT_EQ(page, bundle->LoadAsset<Gs::SpriteAtlas>("Test")->GetSprite("top")->texture) << "loaded again: the same page";
+  ASSERT_TRUE(page->encoded);
+  EXPECT_EQ(*page->encoded, png);
+  ASSERT_TRUE(Gs::TextureDecodeQueue::Finish(*page, true));
+  ASSERT_EQ(page->pixels.size(), size_t{8 * 4 * 4});
+  EXPECT_EQ(page->pixels[0], 255) << "pixel row 0 is the page's top (red)";
 }
 
 TEST_F(ContentTypes, AtlasSpritesCountUpFromTheirPagesBottom) {

@@ -1,6 +1,7 @@
 // TextureResidency with the SDL codecs' PNG decoder: pages leave memory and
-// come back with the same pixels, from a background decode or at once, and
-// a decode dropped half-way (a guess that turned out wrong) harms nothing.
+// come back with the same pixels, from a background decode or one given back
+// to the renderer, and a decode dropped half-way (a guess that turned out
+// wrong) harms nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/render/TextureResidency.h"
 #include "engine/render/TextureUploadQueue.h"
@@ -34,28 +36,28 @@ TEST(TextureResidencyTest, APageComesBackWithTheSamePixels) {
   auto page = Page(1);
   ASSERT_NE(page, nullptr);
   const std::vector<uint8_t> original = page->pixels;
-  (void)TextureUploadQueue::Take();
-  // At once when asked for, or from the background decode.
-  for (bool background : {false, true}) {
+  // From a background decode, or from one given back for a renderer to run.
+  for (bool background : {true, false}) {
     SCOPED_TRACE(background);
     ASSERT_TRUE(TextureResidency::Unload(*page));
     EXPECT_TRUE(page->pixels.empty());
     EXPECT_FALSE(TextureResidency::IsLoaded(*page));
-    EXPECT_FALSE(TextureResidency::TakePixels(*page, false)) << "nothing under way, and not asked to wait";
     if (background) {
       TextureResidency::LoadInBackground(page);
-      std::vector<std::weak_ptr<Texture2D>> queued = TextureUploadQueue::Take();
-      ASSERT_EQ(queued.size(), 1u) << "queued to go up ahead of its first draw";
-      EXPECT_EQ(queued[0].lock(), page);
+    } else {
+      TextureResidency::Reload(page);
     }
-    ASSERT_TRUE(TextureResidency::TakePixels(*page, true));
+    EXPECT_TRUE(TextureResidency::IsLoaded(*page));
+    ASSERT_NE(page->pending, nullptr);
+    ASSERT_TRUE(TextureDecodeQueue::Finish(*page, true));
     EXPECT_EQ(page->pixels, original);
-    EXPECT_EQ(page->restoring, nullptr);
+    EXPECT_EQ(page->pending, nullptr);
   }
-  // Loaded, it is not decoded again.
+  // Loaded, it is neither decoded again nor given a decode.
   TextureResidency::LoadInBackground(page);
-  EXPECT_EQ(page->restoring, nullptr);
-  EXPECT_TRUE(TextureUploadQueue::Take().empty());
+  TextureResidency::Reload(page);
+  EXPECT_EQ(page->pending, nullptr);
+  (void)TextureUploadQueue::Take();
 }
 
 TEST(TextureResidencyConcurrentTest, DecodesDroppedHalfWayAndTakenAgainLeaveEveryPageWhole) {
@@ -77,7 +79,7 @@ TEST(TextureResidencyConcurrentTest, DecodesDroppedHalfWayAndTakenAgainLeaveEver
       TextureResidency::LoadInBackground(pages[i]);
     }
     for (size_t i = 0; i < pages.size(); ++i) {
-      ASSERT_TRUE(TextureResidency::TakePixels(*pages[i], true)) << "page " << i;
+      ASSERT_TRUE(TextureDecodeQueue::Finish(*pages[i], true)) << "page " << i;
       EXPECT_EQ(pages[i]->pixels, originals[i]) << "page " << i;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/render/TextureResidency.h"
 #include "engine/render/TextureUploadQueue.h"
@@ -83,28 +84,8 @@ TEST_F(ThemePagesTest, OnlyTheThemeOnShowAndTheOneComingStayInMemory) {
     EXPECT_EQ(Loaded(), step.loaded) << "theme " << step.current << ", next " << step.next;
   }
   for (const char* name : {"A", "D"}) {
-    EXPECT_TRUE(TextureResidency::TakePixels(*pages[name], true)) << name << " is whole again";
+    EXPECT_TRUE(Gs::TextureDecodeQueue::Finish(*pages[name], true)) << name << " is whole again";
     EXPECT_EQ(pages[name]->pixels.size(), size_t{8 * 8 * 4});
-  }
-}
-
-TEST(ThemePagesRuleTest, StartUpDecodesEveryPageButOtherThemesArt) {
-  struct Case {
-    const char* atlas;
-    std::vector<std::string> sprites;
-    bool now;
-  };
-  const Case cases[] = {
-      {"GameBgAtlas", {"Bg_3", "Bg_4"}, true},
-      {"GameBgAtlas", {"Bg_1", "Bg_2"}, false},
-      {"GameBgAtlas", {"Bg_1_1", "Bg_3_1"}, true},   // a decoration of the theme
-      {"GameFgAtlas", {"Fg_3"}, true},
-      {"GameFgAtlas", {"Fg_13", "Fg_30"}, false},    // names that only begin alike
-      {"GameMainAtlas", {"Logo", "PlayBtn"}, true},  // not theme art: always now
-      {"HeroFigure", {}, true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ThemePages::DecodeAhead(3, c.atlas, c.sprites), c.now) << c.atlas << " " << c.sprites.front();
   }
 }
 
