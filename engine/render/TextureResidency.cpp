@@ -21,8 +21,9 @@ bool TextureResidency::IsLoaded(const Texture2D& texture) {
 }
 
 void TextureResidency::LoadInBackground(const std::shared_ptr<Texture2D>& texture) {
-  if (!texture || IsLoaded(*texture)) return;
-  if (TextureLoader::DeferAgain(texture)) TextureDecodeQueue::Start(*texture);
+  if (!texture) return;
+  // A page still deferred since it was loaded starts decoding now too.
+  if (texture->pending || TextureLoader::DeferAgain(texture)) TextureDecodeQueue::Start(*texture);
 }
 
 void TextureResidency::Reload(const std::shared_ptr<Texture2D>& texture) {

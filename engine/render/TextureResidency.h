@@ -25,7 +25,8 @@ class TextureResidency {
   static bool Unload(Texture2D& texture);
   // Whether its pixels, its renderer copy or a decode of them is at hand.
   static bool IsLoaded(const Texture2D& texture);
-  // Starts bringing an unloaded texture back (nothing when it is loaded).
+  // Starts bringing an unloaded texture back, or decoding one still
+  // deferred (nothing when its pixels or its renderer copy are in).
   static void LoadInBackground(const std::shared_ptr<Texture2D>& texture);
   // For a renderer about to draw a texture of which it holds no copy: one
   // with neither pixels nor a decode pending gets its decode back (not

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureResidency.h"
 
 namespace {
@@ -42,8 +43,17 @@ std::vector<std::shared_ptr<Gs::Texture2D>> ThemePages::PagesOf(int theme) const
   return pages;
 }
 
+bool ThemePages::StillDecoding(int theme) const {
+  for (const auto& page : PagesOf(theme)) {
+    if (page->pending && !Gs::TextureDecodeQueue::Finish(*page, false)) return true;
+  }
+  return false;
+}
+
 void ThemePages::Update(int current, int next) {
   if (allPages.empty()) return;
+  if (next != preparing && preparing != 0 && preparing != current && StillDecoding(preparing)) next = preparing;
+  preparing = next != current ? next : 0;
   std::vector<std::shared_ptr<Gs::Texture2D>> wanted = PagesOf(current);
   if (next != 0 && next != current) {
     for (const auto& page : PagesOf(next)) AddPage(wanted, page);

@@ -16,7 +16,10 @@
 // screen is up the draw is already fixed by the random stream's state, so the
 // caller passes the peeked theme as `next` and its pages are ready before the
 // player taps. A guess proved wrong costs a slow frame, never a missing
-// picture: a page drawn while out is decoded at once.
+// picture: a page drawn while out is decoded at once. A guess whose pages
+// are still decoding is seen through before another is taken: a dropped
+// decode still runs to its end, and a guess that changes every frame (a bot
+// drawing from the same random stream) would start them faster than they end.
 //
 // Main thread only. Owned by BgView, which lives for the whole process.
 #pragma once
@@ -48,4 +51,6 @@ class ThemePages {
   std::shared_ptr<Gs::SpriteAtlas> fgAtlas;
   std::vector<std::shared_ptr<Gs::Texture2D>> allPages;
   std::vector<const Gs::Texture2D*> wantedBefore;  // last frame's wanted pages
+  int preparing = 0;  // the next theme whose pages are being made ready, 0 when none
+  bool StillDecoding(int theme) const;
 };

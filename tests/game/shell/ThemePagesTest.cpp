@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,11 +83,41 @@ TEST_F(ThemePagesTest, OnlyTheThemeOnShowAndTheOneComingStayInMemory) {
   for (const Step& step : steps) {
     themes.Update(step.current, step.next);
     EXPECT_EQ(Loaded(), step.loaded) << "theme " << step.current << ", next " << step.next;
+    // Every decode ends before the next frame here (the test below holds one back).
+    for (auto& [name, page] : pages) Gs::TextureDecodeQueue::Finish(*page, true);
   }
   for (const char* name : {"A", "D"}) {
     EXPECT_TRUE(Gs::TextureDecodeQueue::Finish(*pages[name], true)) << name << " is whole again";
     EXPECT_EQ(pages[name]->pixels.size(), size_t{8 * 8 * 4});
   }
+}
+
+TEST_F(ThemePagesTest, AGuessStillDecodingIsSeenThroughBeforeTheNext) {
+  // Theme 4's page decodes only when the test lets it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto slow = [released](const uint8_t*, size_t, Gs::DecodedImage& out, std::string&) {
+    released.wait();
+    out.width = out.height = 8;
+    out.rgba.assign(8 * 8 * 4, 90);
+    return true;
+  };
+  std::vector<uint8_t> header = *pages["A"]->encoded;
+  pages["F"] = Gs::TextureDecodeQueue::Defer("F", header, slow);
+  ASSERT_NE(pages["F"], nullptr);
+  auto bg = Atlas({{"Bg_1", "A"}, {"Bg_2", "A"}, {"Bg_3", "B"}, {"Bg_3_1", "C"}, {"Bg_4", "F"}});
+  auto fg = Atlas({{"Fg_1", "D"}, {"Fg_2", "E"}, {"Fg_3", "D"}});
+  themes.SetAtlases(bg, fg);
+  themes.Update(1, 4);
+  EXPECT_EQ(Loaded(), "ADF");
+  themes.Update(1, 2);
+  EXPECT_EQ(Loaded(), "ADF") << "theme 4's page is still decoding: theme 2 waits";
+  release.set_value();
+  ASSERT_TRUE(Gs::TextureDecodeQueue::Finish(*pages["F"], true));
+  themes.Update(1, 2);
+  EXPECT_EQ(Loaded(), "ADEF") << "theme 2 now, theme 4 kept one frame more";
+  themes.Update(1, 2);
+  EXPECT_EQ(Loaded(), "ADE");
 }
 
 }  // namespace
