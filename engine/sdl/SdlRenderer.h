@@ -69,6 +69,8 @@ class SdlRenderer {
  private:
   SDL_Texture* TextureFor(Texture2D& texture, bool grey);
   TextureEntry& EntryFor(Texture2D& texture);
+  // Whether this renderer has made the texture's normal SDL texture.
+  bool HasSlot(const Texture2D& texture) const;
   // The SDL texture, made (not filled) when missing; none when it cannot be.
   SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
   // The next `rows` rows of the normal texture not uploaded yet.
