@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct PageKey {
   std::string file;
   size_t size = 0;
   uint64_t hash = 0;
-  auto operator<=>(const PageKey&) const = default;
+  // By file, then size, then hash. Written out: a defaulted <=> needs
+  // std::string's own <=>, which older standard libraries lack.
+  bool operator<(const PageKey& o) const { return std::tie(file, size, hash) < std::tie(o.file, o.size, o.hash); }
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
