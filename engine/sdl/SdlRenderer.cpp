@@ -427,21 +427,28 @@ bool SdlRenderer::TexturesReady(const DrawList& list) {
   const auto budget = static_cast<Uint64>(kHeldUploadMs / 1000.0 * static_cast<double>(SDL_GetPerformanceFrequency()));
   auto timeLeft = [&] { return SDL_GetPerformanceCounter() - start < budget; };
   bool ready = true;
+  bool spent = false;
   for (Texture2D* t : scratchNeeded) {
     if (!TextureDecodeQueue::Finish(*t, false)) {
       ready = false;
       continue;
     }
-    // Making a texture may cost as much as filling it: only while there is time.
-    if (!HasSlot(*t) && !timeLeft()) {
+    // Making a texture may cost as much as filling it, in one piece: a
+    // frame makes one only before it has spent anything else.
+    const bool make = !HasSlot(*t);
+    if (make && spent) {
       ready = false;
       continue;
     }
     // One that cannot be made draws as nothing; it is not waited for.
     if (!CreateSlot(*t, false)) continue;
+    spent = spent || make;
     TextureEntry& entry = EntryFor(*t);
     const int strip = std::max(1, static_cast<int>((size_t{1} << 20) / (static_cast<size_t>(t->width) * 4)));
-    while (entry.rowsUploaded < t->height && timeLeft()) UploadRows(*t, entry, strip);
+    while (entry.rowsUploaded < t->height && timeLeft()) {
+      UploadRows(*t, entry, strip);
+      spent = true;
+    }
     if (entry.rowsUploaded < t->height) ready = false;
   }
   return ready;

@@ -45,7 +45,9 @@ class SdlRenderer {
   // pages it will soon draw go up.
   static constexpr size_t kUploadAheadBytes = size_t{4} << 20;
   // Time a held frame spends uploading what it is waiting for: it draws
-  // nothing, so most of a frame's budget is free for it.
+  // nothing, so most of a frame's budget is free for it. It makes at most
+  // one texture, before anything else (making one can cost as much as
+  // filling it, and cannot be split).
   static constexpr double kHeldUploadMs = 8.0;
 
   explicit SdlRenderer(SDL_Renderer* renderer);

@@ -194,6 +194,20 @@ TEST(SdlRendererTest, MakingATextureAheadTakesItsSizeFromTheFramesUploadBudget) 
   EXPECT_EQ(renderer.textureUploads(), 2);
 }
 
+TEST(SdlRendererTest, AHeldFrameMakesOneTextureAFrame) {
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  renderer.HoldIncompleteFrames(true);
+  DrawList list = List(Columns(4, 255));
+  list.textures.push_back(Columns(4, 255));
+  Quad(list, 0, 4, 255, 0);
+  Quad(list, 4, 8, 255, 1);
+  EXPECT_FALSE(renderer.Draw(list)) << "the second texture waits for a frame of its own";
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  EXPECT_TRUE(renderer.Draw(list));
+  EXPECT_EQ(renderer.textureUploads(), 2);
+}
+
 // A PNG header for a texture `width` x 1; the stand-in decoder below makes
 // it the Columns texture, as the real one would from a real image.
 std::vector<uint8_t> ColumnsHeader(uint32_t width) {
