@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,13 +39,10 @@ struct PageKey {
   bool operator<(const PageKey& o) const { return std::tie(file, size, hash) < std::tie(o.file, o.size, o.hash); }
 };
 
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (uint8_t b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ull;
-  }
-  return h;
+// Every page's bytes are hashed on the main thread when its atlas loads: a
+// hash that takes a word at a time keeps that to a fraction of a millisecond.
+uint64_t BytesHash(const std::vector<uint8_t>& bytes) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 struct PageCache {
@@ -60,7 +59,7 @@ PageCache& Pages() {
 // deferred (its pixels decode when first needed, see TextureDecodeQueue)
 // when `deferred` and the image allows it.
 std::shared_ptr<Texture2D> SharedPage(const AssetFile& file, bool deferred) {
-  const PageKey key{file.name, file.bytes.size(), Fnv1a(file.bytes)};
+  const PageKey key{file.name, file.bytes.size(), BytesHash(file.bytes)};
   PageCache& cache = Pages();
   {
     std::lock_guard lock(cache.mutex);

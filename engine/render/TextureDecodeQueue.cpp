@@ -51,17 +51,16 @@ void Decode(PendingPixels& p) {
              image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
     error = "the pixels are not the size its header says";
   }
-  std::shared_ptr<Texture2D> texture;
   {
     std::lock_guard lock(p.mutex);
     if (error.empty()) p.image = std::move(image);
     p.error = std::move(error);
     p.encoded.reset();
     p.state = State::Done;
-    texture = p.texture.lock();
   }
   p.done.notify_all();
-  if (texture) TextureUploadQueue::Add(texture);
+  // Weak: a decode thread must never end up the texture's last owner.
+  TextureUploadQueue::Add(p.texture);
 }
 
 // Takes the decode when nobody has; true when this caller now owns it.

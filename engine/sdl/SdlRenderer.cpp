@@ -237,23 +237,44 @@ bool SdlRenderer::ReadBack(SDL_Texture* tex, const SDL_Rect& r, uint8_t* out) {
 
 void SdlRenderer::UploadAhead(size_t budgetBytes) {
   for (std::weak_ptr<Texture2D>& t : TextureUploadQueue::Take()) ahead.push_back(std::move(t));
+  bool spent = false;
   while (budgetBytes > 0 && !ahead.empty()) {
     std::shared_ptr<Texture2D> texture = ahead.front().lock();
     // Queued once decoded, so its pixels are only to be moved in.
     if (texture) TextureDecodeQueue::Finish(*texture, true);
-    if (!texture || !CreateSlot(*texture, false)) {
+    if (!texture) {
       ahead.pop_front();
       continue;
     }
-    TextureEntry& entry = EntryFor(*texture);
     const size_t pitch = static_cast<size_t>(texture->width) * 4;
+    if (!HasSlot(*texture)) {
+      // Making a texture costs about as much as filling it (a software
+      // driver clears all its memory): it takes its whole size from the
+      // budget, and waits for a frame of its own when it does not fit.
+      const size_t bytes = pitch * static_cast<size_t>(std::max(0, texture->height));
+      if (spent && bytes > budgetBytes) break;
+      if (!CreateSlot(*texture, false)) {
+        ahead.pop_front();
+        continue;
+      }
+      budgetBytes = bytes >= budgetBytes ? 0 : budgetBytes - bytes;
+      spent = true;
+      if (budgetBytes == 0) break;
+    }
+    TextureEntry& entry = EntryFor(*texture);
     const int rows = static_cast<int>(std::max<size_t>(1, budgetBytes / pitch));
     const int before = entry.rowsUploaded;
     UploadRows(*texture, entry, rows);
-    const size_t spent = static_cast<size_t>(entry.rowsUploaded - before) * pitch;
-    budgetBytes = spent >= budgetBytes ? 0 : budgetBytes - spent;
+    const size_t used = static_cast<size_t>(entry.rowsUploaded - before) * pitch;
+    budgetBytes = used >= budgetBytes ? 0 : budgetBytes - used;
+    spent = true;
     if (entry.rowsUploaded >= texture->height) ahead.pop_front();
   }
+}
+
+bool SdlRenderer::HasSlot(const Texture2D& texture) const {
+  const auto* entry = static_cast<const TextureEntry*>(texture.backendHandle.get());
+  return entry && entry->magic == kEntryMagic && entry->owner == serial && entry->normal;
 }
 
 bool SdlRenderer::OpaqueRect(const Texture2D& texture, const TextureEntry& entry, const SDL_Rect& r) {
@@ -531,18 +552,29 @@ bool SdlRenderer::TexturesReady(const DrawList& list) {
   }
   const Uint64 start = SDL_GetPerformanceCounter();
   const auto budget = static_cast<Uint64>(kHeldUploadMs / 1000.0 * static_cast<double>(SDL_GetPerformanceFrequency()));
+  auto timeLeft = [&] { return SDL_GetPerformanceCounter() - start < budget; };
   bool ready = true;
+  bool spent = false;
   for (Texture2D* t : scratchNeeded) {
     if (!TextureDecodeQueue::Finish(*t, false)) {
       ready = false;
       continue;
     }
+    // Making a texture may cost as much as filling it, in one piece: a
+    // frame makes one only before it has spent anything else.
+    const bool make = !HasSlot(*t);
+    if (make && spent) {
+      ready = false;
+      continue;
+    }
     // One that cannot be made draws as nothing; it is not waited for.
     if (!CreateSlot(*t, false)) continue;
+    spent = spent || make;
     TextureEntry& entry = EntryFor(*t);
     const int strip = std::max(1, static_cast<int>((size_t{1} << 20) / (static_cast<size_t>(t->width) * 4)));
-    while (entry.rowsUploaded < t->height && SDL_GetPerformanceCounter() - start < budget) {
+    while (entry.rowsUploaded < t->height && timeLeft()) {
       UploadRows(*t, entry, strip);
+      spent = true;
     }
     if (entry.rowsUploaded < t->height) ready = false;
   }

@@ -53,7 +53,9 @@ class SdlRenderer {
   // pages it will soon draw go up.
   static constexpr size_t kUploadAheadBytes = size_t{4} << 20;
   // Time a held frame spends uploading what it is waiting for: it draws
-  // nothing, so most of a frame's budget is free for it.
+  // nothing, so most of a frame's budget is free for it. It makes at most
+  // one texture, before anything else (making one can cost as much as
+  // filling it, and cannot be split).
   static constexpr double kHeldUploadMs = 8.0;
 
   explicit SdlRenderer(SDL_Renderer* renderer);
@@ -86,6 +88,8 @@ class SdlRenderer {
   // The texels the triangles of `indices` cover, with a texel of margin.
   static SDL_Rect TexelBounds(const DrawList& list, const int* indices, int count, const Texture2D& texture);
   TextureEntry& EntryFor(Texture2D& texture);
+  // Whether this renderer has made the texture's normal SDL texture.
+  bool HasSlot(const Texture2D& texture) const;
   // The SDL texture, made (not filled) when missing; none when it cannot be.
   SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
   // The next `rows` rows of the normal texture not uploaded yet.

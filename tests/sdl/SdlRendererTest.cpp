@@ -181,6 +181,40 @@ TEST(SdlRendererTest, QueuedTexturesGoUpAheadAStripAFrameAndDrawTheSame) {
   EXPECT_EQ(s.Pixel(3, 1), 0xffffffffu);
 }
 
+TEST(SdlRendererTest, MakingATextureAheadTakesItsSizeFromTheFramesUploadBudget) {
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  // Each three quarters of a frame's budget: two do not go up in one frame.
+  const int rows = static_cast<int>(3 * SdlRenderer::kUploadAheadBytes / 4 / (1024 * 4));
+  std::vector<std::shared_ptr<Texture2D>> pages;
+  for (int i = 0; i < 2; ++i) {
+    pages.push_back(std::make_shared<Texture2D>(1024, rows, std::vector<uint8_t>(size_t{1024} * rows * 4, 255)));
+    TextureUploadQueue::Add(pages.back());
+  }
+  DrawList empty = List(nullptr);
+  empty.textures.clear();
+  renderer.Draw(empty);
+  EXPECT_EQ(renderer.textureUploads(), 1) << "made the first, filled a third of it";
+  renderer.Draw(empty);
+  EXPECT_EQ(renderer.textureUploads(), 1) << "filled the rest of the first; the second does not fit beside it";
+  renderer.Draw(empty);
+  EXPECT_EQ(renderer.textureUploads(), 2);
+}
+
+TEST(SdlRendererTest, AHeldFrameMakesOneTextureAFrame) {
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  renderer.HoldIncompleteFrames(true);
+  DrawList list = List(Columns(4, 255));
+  list.textures.push_back(Columns(4, 255));
+  Quad(list, 0, 4, 255, 0);
+  Quad(list, 4, 8, 255, 1);
+  EXPECT_FALSE(renderer.Draw(list)) << "the second texture waits for a frame of its own";
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  EXPECT_TRUE(renderer.Draw(list));
+  EXPECT_EQ(renderer.textureUploads(), 2);
+}
+
 // A PNG header for a texture `width` x 1; the stand-in decoder below makes
 // it the Columns texture, as the real one would from a real image.
 std::vector<uint8_t> ColumnsHeader(uint32_t width) {
