@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -37,13 +39,10 @@ struct PageKey {
   bool operator<(const PageKey& o) const { return std::tie(file, size, hash) < std::tie(o.file, o.size, o.hash); }
 };
 
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (uint8_t b : bytes) {
-    h ^= b;
-    h *= 0x100000001b3ull;
-  }
-  return h;
+// Every page's bytes are hashed on the main thread when its atlas loads: a
+// hash that takes a word at a time keeps that to a fraction of a millisecond.
+uint64_t BytesHash(const std::vector<uint8_t>& bytes) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 struct PageCache {
@@ -60,7 +59,7 @@ PageCache& Pages() {
 // deferred (its pixels decode when first needed, see TextureDecodeQueue)
 // when `deferred` and the image allows it.
 std::shared_ptr<Texture2D> SharedPage(const AssetFile& file, bool deferred) {
-  const PageKey key{file.name, file.bytes.size(), Fnv1a(file.bytes)};
+  const PageKey key{file.name, file.bytes.size(), BytesHash(file.bytes)};
   PageCache& cache = Pages();
   {
     std::lock_guard lock(cache.mutex);
@@ -153,7 +152,9 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
     const int width = Int(page, "width", pageWhere), height = Int(page, "height", pageWhere);
     const AssetFile* image = data.Companion(file);
     if (!image) throw AtlasError(pageWhere + ": the image is not stored with the atlas");
-    std::shared_ptr<Texture2D> texture = SharedPage(*image, false);
+    // A page the loading thread prepared is the one to use (its bytes have gone).
+    std::shared_ptr<Texture2D> texture =
+        image->prepared ? std::static_pointer_cast<Texture2D>(image->prepared) : SharedPage(*image, false);
     if (!texture) throw AtlasError(pageWhere + ": the image does not decode");
     if (texture->width != width || texture->height != height) {
       throw AtlasError(pageWhere + ": the image is " + std::to_string(texture->width) + "x" +
@@ -189,13 +190,14 @@ void RegisterAtlasAssetType() {
       atlas.sprites.clear();
     });
     // The pages are the slow part of an atlas (PNG inflation). The loading
-    // thread makes them deferred, sized from their headers, and the shared
-    // page cache keeps them for the main thread's atlas decode; their pixels
-    // decode when they are first drawn, or in the background after the
-    // first frame, so start-up waits only for the pages the first screen shows.
-    AssetDecoders::RegisterPreparer("spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> {
-      return SharedPage(page, true);
-    });
+    // thread makes them deferred, sized from their headers, and the bundle
+    // keeps them in place of their bytes for the main thread's atlas decode;
+    // their pixels decode when they are first drawn, or in the background
+    // after the first frame, so start-up waits only for the pages the first
+    // screen shows.
+    AssetDecoders::RegisterPreparer(
+        "spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> { return SharedPage(page, true); },
+        true);
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);
       std::vector<LoadedAsset> out{{data.name, typeid(SpriteAtlas), atlas}};

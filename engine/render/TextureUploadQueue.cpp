@@ -23,6 +23,12 @@ void TextureUploadQueue::Add(const std::shared_ptr<Texture2D>& texture) {
   q.textures.push_back(texture);
 }
 
+void TextureUploadQueue::Add(std::weak_ptr<Texture2D> texture) {
+  Queue& q = Shared();
+  std::lock_guard lock(q.mutex);
+  q.textures.push_back(std::move(texture));
+}
+
 std::vector<std::weak_ptr<Texture2D>> TextureUploadQueue::Take() {
   Queue& q = Shared();
   std::lock_guard lock(q.mutex);

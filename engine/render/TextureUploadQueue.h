@@ -16,6 +16,9 @@ class Texture2D;
 class TextureUploadQueue {
  public:
   static void Add(const std::shared_ptr<Texture2D>& texture);
+  // The same without holding it, for threads that must never be the last
+  // owner of a texture (its renderer's copy is released with it).
+  static void Add(std::weak_ptr<Texture2D> texture);
   // Everything added since the last call, in the order it came.
   static std::vector<std::weak_ptr<Texture2D>> Take();
 };
