@@ -6,6 +6,7 @@
 #include "engine/bundle/BundlePaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/platform/LargeBlocks.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/CutAutoPlayer.h"
 #include "game/bot/MenuBot.h"
@@ -21,7 +22,10 @@
 
 namespace GapstrideApp {
 
-GameSession::GameSession(SessionOptions sessionOptions) : options(std::move(sessionOptions)) {}
+GameSession::GameSession(SessionOptions sessionOptions) : options(std::move(sessionOptions)) {
+  // Pages and tracks come and go with the themes: their memory must go back too.
+  Gs::ReturnLargeBlocksOnFree();
+}
 
 GameSession::~GameSession() {
   if (runHandlerId) FailView::RemoveRunEndedHandler(runHandlerId);

@@ -225,7 +225,6 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     }
   }
   loaded.clear();
-  prepared.clear();
   assets.clear();
   assets.shrink_to_fit();
   heldBytes = 0;
@@ -236,14 +235,16 @@ int AssetBundle::Prepare(unsigned maxThreads) {
   if (unloaded) return 0;
   struct Job {
     const AssetData* data;
-    const AssetFile* file;
+    AssetFile* file;
     AssetDecoders::Preparer prepare;
   };
   std::vector<Job> jobs;
-  for (const AssetData& a : assets) {
+  for (AssetData& a : assets) {
     AssetDecoders::Preparer p = AssetDecoders::FindPreparer(a.type);
     if (!p) continue;
-    for (const AssetFile& f : a.files) jobs.push_back({&a, &f, p});
+    for (AssetFile& f : a.files) {
+      if (!f.prepared) jobs.push_back({&a, &f, p});
+    }
   }
   // The biggest first, so the longest job does not start last.
   std::stable_sort(jobs.begin(), jobs.end(),
@@ -268,10 +269,15 @@ int AssetBundle::Prepare(unsigned maxThreads) {
   work();
   for (std::thread& t : threads) t.join();
   int count = 0;
-  for (auto& r : results) {
-    if (r) {
-      prepared.push_back(std::move(r));
-      ++count;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (!results[i]) continue;
+    ++count;
+    jobs[i].file->prepared = std::move(results[i]);
+    // Nothing reads these bytes again: the type's decoders start from what was made of them.
+    if (AssetDecoders::PreparerReplacesBytes(jobs[i].data->type)) {
+      heldBytes -= std::min(heldBytes, jobs[i].file->bytes.size());
+      jobs[i].file->bytes.clear();
+      jobs[i].file->bytes.shrink_to_fit();
     }
   }
   return count;

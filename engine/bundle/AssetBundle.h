@@ -5,9 +5,10 @@
 //    "assets": [{"name": "English", "type": "text", "file": "English.csv",
 //                "files": ["companion.png", ...]}]}
 // and every file it names is an entry of the archive. Loading reads and
-// checks the whole archive at once and keeps the files' bytes; assets are
-// decoded on demand through AssetDecoders, a new object per load (callers
-// that want one object per asset cache it). A bundle refuses archives over
+// checks the whole archive at once and keeps the files' bytes (but those a
+// preparer has replaced, see Prepare); assets are decoded on demand through
+// AssetDecoders, a new object per load (callers that want one object per
+// asset cache it). A bundle refuses archives over
 // kMaxBundleBytes of content.
 //
 // Unload(false) drops the bundle's bytes and keeps what was loaded from it;
@@ -72,8 +73,9 @@ class AssetBundle {
 
   // Runs the registered preparers of its assets' companion files (see
   // AssetDecoders), up to `maxThreads` at once, and keeps what they return
-  // until Unload. Meant for the loading thread, before the bundle is handed
-  // to the main thread. Returns how many files were prepared.
+  // until Unload, letting go of the bytes a preparer replaces. Meant for the
+  // loading thread, before the bundle is handed to the main thread. Returns
+  // how many files were prepared (files prepared before are not again).
   int Prepare(unsigned maxThreads);
 
  private:
@@ -87,7 +89,6 @@ class AssetBundle {
   std::string bundleName;
   std::vector<AssetData> assets;
   std::vector<Tracked> loaded;
-  std::vector<std::shared_ptr<void>> prepared;
   size_t heldBytes = 0;
   bool unloaded = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/bundle/AssetDecoders.h"
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -24,6 +25,7 @@ struct Registry {
   std::vector<Tagged> decoders;  // registration order: the first of a tag is its own type
   std::vector<std::pair<std::string, AssetDecoders::SubAssetProvider>> subAssets;
   std::vector<std::pair<std::string, AssetDecoders::Preparer>> preparers;
+  std::vector<std::string> replacingPreparers;  // tags whose preparer makes the bytes unneeded
 
   void Put(std::string_view tag, AssetDecoders::Entry entry) {
     for (auto& t : decoders) {
@@ -123,9 +125,11 @@ AssetDecoders::SubAssetProvider AssetDecoders::FindSubAssets(std::string_view ty
   return {};
 }
 
-void AssetDecoders::RegisterPreparer(std::string_view typeTag, Preparer preparer) {
+void AssetDecoders::RegisterPreparer(std::string_view typeTag, Preparer preparer, bool replacesBytes) {
   Registry& r = State();
   std::lock_guard lock(r.mutex);
+  std::erase_if(r.replacingPreparers, [&](const std::string& tag) { return tag == typeTag; });
+  if (replacesBytes) r.replacingPreparers.emplace_back(typeTag);
   for (auto& [tag, p] : r.preparers) {
     if (tag == typeTag) {
       p = std::move(preparer);
@@ -135,10 +139,17 @@ void AssetDecoders::RegisterPreparer(std::string_view typeTag, Preparer preparer
   r.preparers.emplace_back(std::string(typeTag), std::move(preparer));
 }
 
+bool AssetDecoders::PreparerReplacesBytes(std::string_view typeTag) {
+  Registry& r = State();
+  std::lock_guard lock(r.mutex);
+  return std::find(r.replacingPreparers.begin(), r.replacingPreparers.end(), typeTag) != r.replacingPreparers.end();
+}
+
 void AssetDecoders::UnregisterPreparer(std::string_view typeTag) {
   Registry& r = State();
   std::lock_guard lock(r.mutex);
   std::erase_if(r.preparers, [&](const auto& p) { return p.first == typeTag; });
+  std::erase_if(r.replacingPreparers, [&](const std::string& tag) { return tag == typeTag; });
 }
 
 AssetDecoders::Preparer AssetDecoders::FindPreparer(std::string_view typeTag) {

@@ -42,7 +42,9 @@ namespace Gs {
 // A companion file of an asset, by its file name inside the bundle.
 struct AssetFile {
   std::string name;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;  // empty once a preparer that replaces them has run
+  // What the type's preparer made of the file (see AssetDecoders), if it ran.
+  std::shared_ptr<void> prepared = nullptr;
 };
 
 // One stored asset.
@@ -97,12 +99,16 @@ class AssetDecoders {
 
   // Preparation: work on an asset's companion files that may run ahead of
   // its first load, on the loading threads (decoding an atlas's page images,
-  // say), one call per companion file. What a preparer returns is kept alive
-  // by the bundle, so later decodes on the main thread find it ready. A
-  // preparer must be safe to run on any thread and for several files at
-  // once; a throw or nullptr only means nothing was prepared.
+  // say), one call per companion file. What a preparer returns is kept by
+  // the bundle in the file's `prepared`, so later decodes on the main thread
+  // find it ready. A preparer must be safe to run on any thread and for
+  // several files at once; a throw or nullptr only means nothing was
+  // prepared. With `replacesBytes`, the type's decoders work from
+  // `prepared` alone, and the bundle lets a prepared file's bytes go.
   using Preparer = std::function<std::shared_ptr<void>(const AssetData&, const AssetFile&)>;
-  static void RegisterPreparer(std::string_view typeTag, Preparer preparer);
+  static void RegisterPreparer(std::string_view typeTag, Preparer preparer, bool replacesBytes = false);
+  // Whether the tag's preparer was registered as replacing the bytes.
+  static bool PreparerReplacesBytes(std::string_view typeTag);
   static void UnregisterPreparer(std::string_view typeTag);
   static Preparer FindPreparer(std::string_view typeTag);
 

@@ -152,7 +152,9 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
     const int width = Int(page, "width", pageWhere), height = Int(page, "height", pageWhere);
     const AssetFile* image = data.Companion(file);
     if (!image) throw AtlasError(pageWhere + ": the image is not stored with the atlas");
-    std::shared_ptr<Texture2D> texture = SharedPage(*image, false);
+    // A page the loading thread prepared is the one to use (its bytes have gone).
+    std::shared_ptr<Texture2D> texture =
+        image->prepared ? std::static_pointer_cast<Texture2D>(image->prepared) : SharedPage(*image, false);
     if (!texture) throw AtlasError(pageWhere + ": the image does not decode");
     if (texture->width != width || texture->height != height) {
       throw AtlasError(pageWhere + ": the image is " + std::to_string(texture->width) + "x" +
@@ -188,13 +190,14 @@ void RegisterAtlasAssetType() {
       atlas.sprites.clear();
     });
     // The pages are the slow part of an atlas (PNG inflation). The loading
-    // thread makes them deferred, sized from their headers, and the shared
-    // page cache keeps them for the main thread's atlas decode; their pixels
-    // decode when they are first drawn, or in the background after the
-    // first frame, so start-up waits only for the pages the first screen shows.
-    AssetDecoders::RegisterPreparer("spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> {
-      return SharedPage(page, true);
-    });
+    // thread makes them deferred, sized from their headers, and the bundle
+    // keeps them in place of their bytes for the main thread's atlas decode;
+    // their pixels decode when they are first drawn, or in the background
+    // after the first frame, so start-up waits only for the pages the first
+    // screen shows.
+    AssetDecoders::RegisterPreparer(
+        "spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> { return SharedPage(page, true); },
+        true);
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);
       std::vector<LoadedAsset> out{{data.name, typeid(SpriteAtlas), atlas}};

@@ -2,6 +2,12 @@
 // Sprite: a named rectangle of a texture with a pivot; SpriteAtlas: sprites by name.
 // Textures are shared (std::shared_ptr) because sprites, atlases and graphics
 // all point at them and none owns them alone. Main thread only.
+//
+// A texture decoded from an encoded image keeps those bytes (`encoded`), a
+// fraction of the pixels' size. The renderer then lets the pixels go once
+// its own copy is whole, and TextureResidency may drop both while nobody
+// draws the texture and decode it again later (TextureDecodeQueue). A texture made from pixels
+// alone (text, solid colours, built atlases) keeps its pixels.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,9 +28,12 @@ class Texture2D {
   std::string name;
   int width;
   int height;
-  std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top
-  // Set while the pixels are still encoded (a deferred atlas page): see
-  // TextureDecodeQueue, whose Finish moves them into `pixels`.
+  std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top; may be empty once uploaded (above)
+  // The encoded image the pixels were decoded from; none for pixels made in memory.
+  std::shared_ptr<const std::vector<uint8_t>> encoded;
+  // Set while the pixels are still encoded (a deferred atlas page, or one
+  // coming back after an unload): see TextureDecodeQueue, whose Finish moves
+  // them into `pixels`.
   std::shared_ptr<PendingPixels> pending;
   // The renderer's texture made from `pixels`, created on first draw.
   std::shared_ptr<void> backendHandle;

@@ -18,7 +18,7 @@ struct PendingPixels {
   State state = State::Waiting;
   std::string name;
   int width = 0, height = 0;
-  std::vector<uint8_t> encoded;  // until decoded
+  std::shared_ptr<const std::vector<uint8_t>> encoded;  // until decoded (the texture keeps its own reference)
   ImageDecoder decoder;          // a copy: the installed one may be gone at exit
   DecodedImage image;            // once done
   std::string error;             // once done, when it did not decode
@@ -45,7 +45,7 @@ Registry& Shared() {
 void Decode(PendingPixels& p) {
   DecodedImage image;
   std::string error;
-  if (!p.decoder(p.encoded.data(), p.encoded.size(), image, error)) {
+  if (!p.decoder(p.encoded->data(), p.encoded->size(), image, error)) {
     if (error.empty()) error = "not a readable image";
   } else if (image.width != p.width || image.height != p.height ||
              image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
@@ -55,7 +55,7 @@ void Decode(PendingPixels& p) {
     std::lock_guard lock(p.mutex);
     if (error.empty()) p.image = std::move(image);
     p.error = std::move(error);
-    p.encoded = {};
+    p.encoded.reset();
     p.state = State::Done;
   }
   p.done.notify_all();
@@ -123,10 +123,11 @@ bool TextureDecodeQueue::PngSize(const uint8_t* data, size_t size, int& width, i
   return true;
 }
 
-std::shared_ptr<Texture2D> TextureDecodeQueue::Defer(const std::string& name, std::vector<uint8_t> encoded,
+std::shared_ptr<Texture2D> TextureDecodeQueue::Defer(const std::string& name,
+                                                     std::shared_ptr<const std::vector<uint8_t>> encoded,
                                                      ImageDecoder decoder) {
   int width = 0, height = 0;
-  if (!decoder || !PngSize(encoded.data(), encoded.size(), width, height)) return nullptr;
+  if (!decoder || !encoded || !PngSize(encoded->data(), encoded->size(), width, height)) return nullptr;
   auto pending = std::make_shared<PendingPixels>();
   pending->name = name;
   pending->width = width;
@@ -135,6 +136,7 @@ std::shared_ptr<Texture2D> TextureDecodeQueue::Defer(const std::string& name, st
   pending->decoder = std::move(decoder);
   auto texture = std::make_shared<Texture2D>(width, height, std::vector<uint8_t>{});
   texture->name = name;
+  texture->encoded = pending->encoded;
   texture->pending = pending;
   pending->texture = texture;
   Registry& r = Shared();
@@ -143,6 +145,19 @@ std::shared_ptr<Texture2D> TextureDecodeQueue::Defer(const std::string& name, st
   r.waiting.push_back(pending);
   WakeBackground(r);
   return texture;
+}
+
+bool TextureDecodeQueue::DeferAgain(const std::shared_ptr<Texture2D>& texture, ImageDecoder decoder) {
+  if (!texture || !texture->encoded || texture->pending || !texture->pixels.empty() || !decoder) return false;
+  auto pending = std::make_shared<PendingPixels>();
+  pending->name = texture->name;
+  pending->width = texture->width;
+  pending->height = texture->height;
+  pending->encoded = texture->encoded;
+  pending->decoder = std::move(decoder);
+  pending->texture = texture;
+  texture->pending = std::move(pending);
+  return true;
 }
 
 void TextureDecodeQueue::Start(const Texture2D& texture) {

@@ -14,7 +14,8 @@
 // an eager load would, when its pixels are taken, and stays without pixels
 // (it draws as nothing).
 //
-// Threading: Defer, StartTheRest and HoldTheRest may run on any thread;
+// Threading: Defer, StartTheRest and HoldTheRest may run on any thread
+// (DeferAgain on the main thread);
 // Start and Finish take the texture's pending decode (Finish moves the
 // pixels in) and run on the main thread, the only one that reads a
 // texture's pixels. Decodes run on their own threads and
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/TextureLoader.h"
@@ -34,8 +36,17 @@ class TextureDecodeQueue {
   // A texture of the size in the PNG header of `encoded`, to be decoded later
   // with `decoder`; none when the bytes do not start with a readable PNG
   // header (then decode them at once and let the decoder say why).
-  static std::shared_ptr<Texture2D> Defer(const std::string& name, std::vector<uint8_t> encoded,
+  // The texture keeps the bytes (Texture2D::encoded), to decode them again after an unload.
+  static std::shared_ptr<Texture2D> Defer(const std::string& name, std::shared_ptr<const std::vector<uint8_t>> encoded,
                                           ImageDecoder decoder);
+  static std::shared_ptr<Texture2D> Defer(const std::string& name, std::vector<uint8_t> encoded, ImageDecoder decoder) {
+    return Defer(name, std::make_shared<const std::vector<uint8_t>>(std::move(encoded)), std::move(decoder));
+  }
+  // Makes an unloaded texture (no pixels, nothing pending, its encoded bytes
+  // kept: see TextureResidency) deferred again, outside the background
+  // decodes: it decodes when started or finished. False when it is not such
+  // a texture.
+  static bool DeferAgain(const std::shared_ptr<Texture2D>& texture, ImageDecoder decoder);
   // Starts the texture's decode on a thread of its own unless someone has
   // taken it already (nothing when its pixels are in).
   static void Start(const Texture2D& texture);

@@ -33,6 +33,7 @@ std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name
   } else {
     auto texture = std::make_shared<Texture2D>(image.width, image.height, std::move(image.rgba));
     texture->name = name;
+    texture->encoded = std::make_shared<const std::vector<uint8_t>>(data, data + size);
     return texture;
   }
   Debug::LogError("Image '" + name + "' could not be decoded: " + error);
@@ -41,7 +42,13 @@ std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name
 
 std::shared_ptr<Texture2D> TextureLoader::LoadDeferred(const std::string& name, std::vector<uint8_t> bytes) {
   if (!HasDecoder()) return nullptr;
-  return TextureDecodeQueue::Defer(name, std::move(bytes), InstalledDecoder());
+  return TextureDecodeQueue::Defer(name, std::make_shared<const std::vector<uint8_t>>(std::move(bytes)),
+                                   InstalledDecoder());
+}
+
+bool TextureLoader::DeferAgain(const std::shared_ptr<Texture2D>& texture) {
+  if (!HasDecoder()) return false;
+  return TextureDecodeQueue::DeferAgain(texture, InstalledDecoder());
 }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromFile(const std::string& path) {

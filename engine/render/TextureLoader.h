@@ -3,6 +3,7 @@
 // which the SDL backend installs (SDL_image); without one, or when the bytes
 // do not decode, a load gives none and logs one line naming the image.
 // Main thread only, but for LoadDeferred, which may run on any thread.
+// A texture decoded from encoded bytes keeps them (Texture2D::encoded).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,10 @@ class TextureLoader {
   // that may wait until they are drawn; none when the bytes are not a PNG
   // whose size can be read without decoding it (load those at once).
   static std::shared_ptr<Texture2D> LoadDeferred(const std::string& name, std::vector<uint8_t> bytes);
+  // An unloaded texture (no pixels, no decode pending, its encoded image
+  // kept) made deferred again; its decode is not started. False when it has
+  // nothing to decode from or no decoder is installed.
+  static bool DeferAgain(const std::shared_ptr<Texture2D>& texture);
 
   // A texture of one colour, for flat shapes and tests.
   static std::shared_ptr<Texture2D> Solid(const std::string& name, int width, int height, uint8_t r, uint8_t g,

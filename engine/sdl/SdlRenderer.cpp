@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureDecodeQueue.h"
+#include "engine/render/TextureResidency.h"
 #include "engine/render/TextureUploadQueue.h"
 #include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
@@ -35,7 +36,12 @@ struct SdlRenderer::TextureEntry {
   int rowsUploaded = 0;     // of `normal`, from the top; its height once whole
   bool opaqueRows = true;   // every texel uploaded so far has alpha 255
   bool opaque = false;      // every texel's alpha is 255 (known once whole)
-  bool greyUploaded = false;
+  // One bit per texel uploaded, set where its alpha is 255, rows of
+  // `bitWords` words: what says a copy covers what is under it once the
+  // pixels are gone (an eighth of a byte per texel; none once all are opaque).
+  std::vector<uint64_t> opaqueBits;
+  int bitWords = 0;
+  std::vector<SDL_Rect> greyRects;  // rectangles of `grey` made so far
   // Source rectangles found opaque (or not) while the pixels were at hand.
   std::vector<std::pair<SDL_Rect, bool>> rectOpacity;
   void Release() {
@@ -52,6 +58,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r) : renderer(r), serial(NextRendererSeri
     maxTextureW = info.max_texture_width;
     maxTextureH = info.max_texture_height;
   }
+  // Grey copies are read back from the uploaded texture; without render
+  // targets that cannot be done, and the pixels stay.
+  canReadBack = SDL_RenderTargetSupported(renderer) == SDL_TRUE;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -60,6 +69,19 @@ SdlRenderer::~SdlRenderer() {
   for (auto& weak : made) {
     if (auto entry = weak.lock()) entry->Release();
   }
+}
+
+std::vector<std::pair<int, int>> SdlRenderer::LiveTextureSizes() const {
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& weak : made) {
+    std::shared_ptr<TextureEntry> entry = weak.lock();
+    if (!entry) continue;
+    for (SDL_Texture* t : {entry->normal, entry->grey}) {
+      int w = 0, h = 0;
+      if (t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0) sizes.emplace_back(w, h);
+    }
+  }
+  return sizes;
 }
 
 SdlRenderer::TextureEntry& SdlRenderer::EntryFor(Texture2D& texture) {
@@ -81,8 +103,9 @@ SDL_Texture* SdlRenderer::CreateSlot(Texture2D& texture, bool grey) {
   TextureEntry& entry = EntryFor(texture);
   SDL_Texture*& slot = grey ? entry.grey : entry.normal;
   if (slot) return slot;
-  if (texture.width <= 0 || texture.height <= 0 ||
-      texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
+  if (texture.width <= 0 || texture.height <= 0) return nullptr;
+  // The grey copy is made from the normal one, which needs the pixels.
+  if (!grey && texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
     return nullptr;
   }
   if ((maxTextureW > 0 && texture.width > maxTextureW) || (maxTextureH > 0 && texture.height > maxTextureH)) {
@@ -109,30 +132,107 @@ void SdlRenderer::UploadRows(Texture2D& texture, TextureEntry& entry, int rows) 
   const size_t pitch = static_cast<size_t>(texture.width) * 4;
   SDL_UpdateTexture(entry.normal, &strip, texture.pixels.data() + static_cast<size_t>(from) * pitch,
                     static_cast<int>(pitch));
-  if (entry.opaqueRows) entry.opaqueRows = OpaqueRect(texture, strip);
+  NoteOpacity(texture, entry, from, rows);
   entry.rowsUploaded = from + rows;
-  entry.opaque = entry.opaqueRows && entry.rowsUploaded == texture.height;
+  if (entry.rowsUploaded < texture.height) return;
+  entry.opaque = entry.opaqueRows;
+  if (entry.opaque) {
+    entry.opaqueBits.clear();
+    entry.opaqueBits.shrink_to_fit();
+  }
+  // The renderer's copy is whole: pixels that can be decoded again need not stay.
+  if (texture.encoded && canReadBack) {
+    texture.pixels.clear();
+    texture.pixels.shrink_to_fit();
+  }
 }
 
-SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture, bool grey) {
-  SDL_Texture* slot = CreateSlot(texture, grey);
-  if (!slot) return nullptr;
-  TextureEntry& entry = EntryFor(texture);
-  if (!grey) {
-    // Whatever was not uploaded ahead goes up now: it is drawn this frame.
-    UploadRows(texture, entry, texture.height);
-    return slot;
+void SdlRenderer::NoteOpacity(const Texture2D& texture, TextureEntry& entry, int from, int rows) {
+  if (entry.bitWords == 0) {
+    entry.bitWords = (texture.width + 63) / 64;
+    entry.opaqueBits.assign(static_cast<size_t>(entry.bitWords) * static_cast<size_t>(texture.height), 0);
   }
-  if (!entry.greyUploaded) {
-    std::vector<uint8_t> pixels = texture.pixels;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
-      uint8_t l = Luma(pixels[i], pixels[i + 1], pixels[i + 2]);
-      pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
+  const size_t pitch = static_cast<size_t>(texture.width) * 4;
+  for (int y = from; y < from + rows; ++y) {
+    const uint8_t* p = texture.pixels.data() + static_cast<size_t>(y) * pitch + 3;
+    uint64_t* bits = entry.opaqueBits.data() + static_cast<size_t>(y) * static_cast<size_t>(entry.bitWords);
+    for (int x = 0; x < texture.width; ++x, p += 4) {
+      if (*p == 255) {
+        bits[x >> 6] |= uint64_t{1} << (x & 63);
+      } else {
+        entry.opaqueRows = false;
+      }
     }
-    SDL_UpdateTexture(slot, nullptr, pixels.data(), texture.width * 4);
-    entry.greyUploaded = true;
   }
+}
+
+SDL_Texture* SdlRenderer::TextureFor(Texture2D& texture) {
+  SDL_Texture* slot = CreateSlot(texture, false);
+  if (!slot) return nullptr;
+  // Whatever was not uploaded ahead goes up now: it is drawn this frame.
+  UploadRows(texture, EntryFor(texture), texture.height);
   return slot;
+}
+
+SDL_Texture* SdlRenderer::GreyTextureFor(Texture2D& texture, SDL_Rect need) {
+  if (!TextureFor(texture)) return nullptr;
+  SDL_Texture* grey = CreateSlot(texture, true);
+  if (!grey) return nullptr;
+  TextureEntry& entry = EntryFor(texture);
+  const SDL_Rect whole{0, 0, texture.width, texture.height};
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&need, &whole, &r)) return grey;
+  for (const SDL_Rect& done : entry.greyRects) {
+    if (r.x >= done.x && r.y >= done.y && r.x + r.w <= done.x + done.w && r.y + r.h <= done.y + done.h) return grey;
+  }
+  // Only the part drawn grey is made, from the pixels while they are here,
+  // else read back from the normal copy (the same texels, exactly).
+  const size_t pitch = static_cast<size_t>(r.w) * 4;
+  std::vector<uint8_t> pixels(pitch * static_cast<size_t>(r.h));
+  if (!texture.pixels.empty()) {
+    const size_t texPitch = static_cast<size_t>(texture.width) * 4;
+    for (int y = 0; y < r.h; ++y) {
+      const uint8_t* row = texture.pixels.data() + static_cast<size_t>(r.y + y) * texPitch + static_cast<size_t>(r.x) * 4;
+      std::copy(row, row + pitch, pixels.data() + static_cast<size_t>(y) * pitch);
+    }
+  } else if (!ReadBack(entry.normal, r, pixels.data())) {
+    Debug::LogError("Texture '" + texture.name + "' could not be read back for its grey copy: " + SDL_GetError());
+    return nullptr;
+  }
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = Luma(pixels[i], pixels[i + 1], pixels[i + 2]);
+  }
+  SDL_UpdateTexture(grey, &r, pixels.data(), static_cast<int>(pitch));
+  entry.greyRects.push_back(r);
+  return grey;
+}
+
+bool SdlRenderer::ReadBack(SDL_Texture* tex, const SDL_Rect& r, uint8_t* out) {
+  SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, r.w, r.h);
+  if (!target) return false;
+  SDL_Texture* before = SDL_GetRenderTarget(renderer);
+  bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+  if (ok) {
+    // A plain copy at its own size: no blending, no tint, no filtering.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(tex, &ma);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_Rect at{0, 0, r.w, r.h};
+    ok = SDL_RenderCopy(renderer, tex, &r, &at) == 0 &&
+         SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGBA32, out, r.w * 4) == 0;
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetTextureColorMod(tex, mr, mg, mb);
+    SDL_SetTextureAlphaMod(tex, ma);
+  }
+  // Back on the window, SDL puts its viewport and clip back as they were.
+  SDL_SetRenderTarget(renderer, before);
+  SDL_DestroyTexture(target);
+  return ok;
 }
 
 void SdlRenderer::UploadAhead(size_t budgetBytes) {
@@ -177,19 +277,28 @@ bool SdlRenderer::HasSlot(const Texture2D& texture) const {
   return entry && entry->magic == kEntryMagic && entry->owner == serial && entry->normal;
 }
 
-bool SdlRenderer::OpaqueRect(const Texture2D& texture, const SDL_Rect& r) {
-  if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture.width || r.y + r.h > texture.height ||
-      texture.pixels.size() < static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height) * 4) {
+bool SdlRenderer::OpaqueRect(const Texture2D& texture, const TextureEntry& entry, const SDL_Rect& r) {
+  if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > texture.width || r.y + r.h > entry.rowsUploaded) {
     return false;
   }
-  const size_t pitch = static_cast<size_t>(texture.width) * 4;
+  if (entry.opaque) return true;
+  if (entry.opaqueBits.empty()) return false;
   for (int y = r.y; y < r.y + r.h; ++y) {
-    const uint8_t* p = texture.pixels.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(r.x) * 4 + 3;
-    for (int x = 0; x < r.w; ++x, p += 4) {
-      if (*p != 255) return false;
+    const uint64_t* bits = entry.opaqueBits.data() + static_cast<size_t>(y) * static_cast<size_t>(entry.bitWords);
+    for (int x = r.x, end = r.x + r.w; x < end;) {
+      const int bit = x & 63, n = std::min(64 - bit, end - x);
+      const uint64_t mask = (n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1) << bit;
+      if ((bits[x >> 6] & mask) != mask) return false;
+      x += n;
     }
   }
   return true;
+}
+
+bool SdlRenderer::HasWholeCopy(const Texture2D& texture) const {
+  const auto* entry = static_cast<const TextureEntry*>(texture.backendHandle.get());
+  return entry && entry->magic == kEntryMagic && entry->owner == serial && entry->normal &&
+         entry->rowsUploaded >= texture.height;
 }
 
 bool SdlRenderer::WholeOpaque(const Texture2D& texture) {
@@ -204,9 +313,7 @@ bool SdlRenderer::CopiesOpaque(Texture2D& texture, const SDL_Rect& src) {
   for (const auto& [rect, opaque] : entry->rectOpacity) {
     if (rect.x == src.x && rect.y == src.y && rect.w == src.w && rect.h == src.h) return opaque;
   }
-  // Without the pixels nothing can be known: blending is always right.
-  if (texture.pixels.empty()) return false;
-  const bool opaque = OpaqueRect(texture, src);
+  const bool opaque = OpaqueRect(texture, *entry, src);
   if (entry->rectOpacity.size() < 64) entry->rectOpacity.push_back({src, opaque});
   return opaque;
 }
@@ -226,6 +333,22 @@ const SDL_Color* SdlRenderer::ScaledAlpha(const DrawList& list, float alpha, boo
     c[3] = static_cast<uint8_t>(std::lround(static_cast<float>(d.a) * std::clamp(alpha, 0.0f, 1.0f)));
   }
   return reinterpret_cast<const SDL_Color*>(scratchColors.data());
+}
+
+SDL_Rect SdlRenderer::TexelBounds(const DrawList& list, const int* idx, int n, const Texture2D& texture) {
+  float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+  for (int i = 0; i < n; ++i) {
+    const DrawVertex& d = list.vertices[static_cast<size_t>(idx[i])];
+    u0 = std::min(u0, d.u);
+    u1 = std::max(u1, d.u);
+    v0 = std::min(v0, d.v);
+    v1 = std::max(v1, d.v);
+  }
+  // One texel more on each side: filtering at an edge reads its neighbour.
+  auto lo = [](float t, int size) { return std::clamp(static_cast<int>(std::floor(t * static_cast<float>(size))) - 1, 0, size); };
+  auto hi = [](float t, int size) { return std::clamp(static_cast<int>(std::ceil(t * static_cast<float>(size))) + 1, 0, size); };
+  const int x0 = lo(u0, texture.width), y0 = lo(v0, texture.height);
+  return {x0, y0, hi(u1, texture.width) - x0, hi(v1, texture.height) - y0};
 }
 
 namespace {
@@ -408,14 +531,18 @@ bool SdlRenderer::TexturesReady(const DrawList& list) {
   const DrawVertex* v = list.vertices.data();
   for (const DrawBatch& b : list.batches) {
     if (b.texture < 0 || b.indexCount <= 0) continue;
-    Texture2D* texture = list.textures[static_cast<size_t>(b.texture)].get();
+    const std::shared_ptr<Texture2D>& owner = list.textures[static_cast<size_t>(b.texture)];
+    Texture2D* texture = owner.get();
     if (!texture || std::find(scratchNeeded.begin(), scratchNeeded.end(), texture) != scratchNeeded.end()) continue;
     const int* idx = list.indices.data() + b.firstIndex;
     bool visible = false;
     for (int i = 0; i + 3 <= b.indexCount && !visible; i += 3) {
       visible = v[idx[i]].a != 0 || v[idx[i + 1]].a != 0 || v[idx[i + 2]].a != 0;
     }
-    if (visible) scratchNeeded.push_back(texture);
+    if (!visible) continue;
+    // One that was unloaded, or whose copy another renderer holds, decodes again like a deferred one.
+    if (!HasWholeCopy(*texture)) TextureResidency::Reload(owner);
+    scratchNeeded.push_back(texture);
   }
   // Every decode this frame needs runs at once, side by side.
   for (Texture2D* t : scratchNeeded) TextureDecodeQueue::Start(*t);
@@ -524,17 +651,18 @@ bool SdlRenderer::Draw(const DrawList& list) {
     if (texture) {
       if (b.grey >= 1 || b.grey <= 0) {
         // Fully normal or fully grey: one texture, with the rectangle fast path.
-        SDL_Texture* tex = TextureFor(*texture, b.grey >= 1);
+        SDL_Texture* tex = b.grey >= 1 ? GreyTextureFor(*texture, TexelBounds(list, indices, indexCount, *texture))
+                                       : TextureFor(*texture);
         if (tex) DrawTextured(list, indices, indexCount, *texture, tex);
         continue;
       }
       {
-        SDL_Texture* tex = TextureFor(*texture, false);
+        SDL_Texture* tex = TextureFor(*texture);
         if (!tex) continue;
         geometry(tex, vertexColors, stride);
       }
       if (b.grey > 0) {
-        SDL_Texture* tex = TextureFor(*texture, true);
+        SDL_Texture* tex = GreyTextureFor(*texture, TexelBounds(list, indices, indexCount, *texture));
         if (!tex) continue;
         // Partly grey: the grey copy laid over the normal drawing at that strength.
         if (b.grey < 1) {

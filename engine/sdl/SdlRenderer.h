@@ -1,9 +1,16 @@
 // SdlRenderer: draws a DrawList with an SDL renderer: one
 // SDL_RenderGeometry call per batch, textures uploaded on first use and
-// kept with the Texture2D (its backendHandle), grey versions made once per
-// texture when a material asks for them. Textures queued on
-// TextureUploadQueue go up a strip per frame before their first draw. Destroying the renderer releases
-// every texture it made, even those whose Texture2D lives on.
+// kept with the Texture2D (its backendHandle), grey versions of the parts a
+// material asks for made once per texture. Textures queued on
+// TextureUploadQueue go up a strip per frame before their first draw.
+// Destroying the renderer releases every texture it made, even those whose
+// Texture2D lives on.
+//
+// Once a texture's copy is whole, pixels that can be decoded again (a
+// texture with its encoded image) are let go: the software renderer's
+// textures hold a copy of their own, and a GPU's is on the GPU. What the
+// drawing still needs of them is kept aside: a bit per texel saying it is
+// opaque, and the grey parts, read back from the renderer's copy.
 //
 // Textures whose pixels are still encoded (TextureDecodeQueue) start
 // decoding together when a frame first needs them. Normally the frame waits
@@ -23,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -63,13 +71,22 @@ class SdlRenderer {
   int textureUploads() const { return uploads; }
   // The textures the last drawn frame showed, in the order first drawn.
   std::vector<std::shared_ptr<Texture2D>> ShownTextures() const;
+  // Width and height of every SDL texture it holds now (grey copies too), for memory figures.
+  std::vector<std::pair<int, int>> LiveTextureSizes() const;
   // Keeps the SDL calls of every later Draw in `calls` (appended; none stops).
   void Record(std::vector<SdlRecordedCall>* calls) { recording = calls; }
 
   struct TextureEntry;
 
  private:
-  SDL_Texture* TextureFor(Texture2D& texture, bool grey);
+  // The whole normal texture, uploaded.
+  SDL_Texture* TextureFor(Texture2D& texture);
+  // The grey texture, with at least `need` (texels, y down) made.
+  SDL_Texture* GreyTextureFor(Texture2D& texture, SDL_Rect need);
+  // Copies `r` of `tex` into `out` (RGBA8, rows of r.w) through a render target.
+  bool ReadBack(SDL_Texture* tex, const SDL_Rect& r, uint8_t* out);
+  // The texels the triangles of `indices` cover, with a texel of margin.
+  static SDL_Rect TexelBounds(const DrawList& list, const int* indices, int count, const Texture2D& texture);
   TextureEntry& EntryFor(Texture2D& texture);
   // Whether this renderer has made the texture's normal SDL texture.
   bool HasSlot(const Texture2D& texture) const;
@@ -77,6 +94,7 @@ class SdlRenderer {
   SDL_Texture* CreateSlot(Texture2D& texture, bool grey);
   // The next `rows` rows of the normal texture not uploaded yet.
   void UploadRows(Texture2D& texture, TextureEntry& entry, int rows);
+  static void NoteOpacity(const Texture2D& texture, TextureEntry& entry, int from, int rows);
   // Up to `budgetBytes` of the queued textures (TextureUploadQueue), a strip at a time.
   void UploadAhead(size_t budgetBytes);
   // Whether every texture the list shows has its pixels and (when holding)
@@ -86,9 +104,11 @@ class SdlRenderer {
   // The triangles of `indices` with any vertex above alpha 0 (the input itself when all are).
   const int* VisibleTriangles(const DrawList& list, const int* indices, int count, int& visible);
   // Whether `src` of the texture holds only opaque texels, known once per rectangle.
-  static bool OpaqueRect(const Texture2D& texture, const SDL_Rect& src);
+  static bool OpaqueRect(const Texture2D& texture, const TextureEntry& entry, const SDL_Rect& src);
   bool CopiesOpaque(Texture2D& texture, const SDL_Rect& src);
   static bool WholeOpaque(const Texture2D& texture);
+  // Whether this renderer holds the whole texture (its pixels may be gone).
+  bool HasWholeCopy(const Texture2D& texture) const;
   void Copy(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, int flip, SDL_Color mod, bool blend);
   void Geometry(const DrawList& list, SDL_Texture* tex, const SDL_Color* colors, int colorStride, const int* indices,
                 int count);
@@ -101,6 +121,7 @@ class SdlRenderer {
   uint64_t serial;
   int maxTextureW = 0, maxTextureH = 0;
   int uploads = 0;
+  bool canReadBack = false;
   std::vector<std::weak_ptr<TextureEntry>> made;
   std::vector<uint8_t> scratchColors;
   std::vector<int> scratchIndices;

@@ -145,6 +145,8 @@ void FailView::Start() {
   SetActive(shareBtn, !video);
 
   GameGlobalModel* model = GameGlobalModel::Instance();
+  // Restart and home both pick the next theme: its pages can load meanwhile.
+  model->bgChangeAhead = true;
   if (Gs::Transform* canvas = model->GetMainCanvasRect()) {
     const float r = canvas->rect().height / model->baseCanvasRect.y;
     if (r < 1) {

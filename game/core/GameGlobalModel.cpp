@@ -68,10 +68,16 @@ void GameGlobalModel::SetMainCanvasRect() {
 }
 
 void GameGlobalModel::RandomOneBg() {
+  bgChangeAhead = false;
   // The upper bound is exclusive.
   bgIndex = Gs::Random::Range(minBgIndex, maxBgIndex + 1);
   Messenger::Broadcast(MsgDef::AfterRefreshBg);
   if (haveMusic) PlayMusicByBgIndex();
+}
+
+int GameGlobalModel::PeekRandomBg() const {
+  Gs::RandomSource copy = Gs::Random::Source();
+  return copy.Range(minBgIndex, maxBgIndex + 1);
 }
 
 void GameGlobalModel::SetBgByIndex(int index) {

@@ -47,8 +47,14 @@ class GameGlobalModel : public VoGameFramework::Core::MonoSingleton<GameGlobalMo
   int GetBgIndex() const { return bgIndex; }
   // A theme from 1 to 9 (it may repeat), "AfterRefreshBg", and its music when on.
   void RandomOneBg();
+  // The theme RandomOneBg would pick if called now: the random stream is
+  // looked at, not drawn from, so what comes after is unchanged.
+  int PeekRandomBg() const;
   // Takes any index as it is.
   void SetBgByIndex(int index);
+  // Set while a screen is up whose every way out picks a new theme (the
+  // fail screen), so that its pages can be made ready; cleared by the pick.
+  bool bgChangeAhead = false;
   // Restarts the theme's track from its beginning.
   void PlayMusicByBgIndex();
 

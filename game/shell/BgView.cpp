@@ -45,10 +45,19 @@ void BgView::OnDestroy() {
 
 void BgView::Start() {
   bgSpriteAtlas = VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
-      AssetBundleDef::SpriteAtlasAssetFileName, AssetBundleDef::SpriteAtlasAssetBundleName, "GameBgAtlas", false,
+      AssetBundleDef::SpriteAtlasAssetFileName, AssetBundleDef::SpriteAtlasAssetBundleName, ThemePages::kBgAtlas, false,
       ".spriteatlas");
+  themePages.SetAtlases(bgSpriteAtlas, VoGameFrameworkHelper::AssetManager::Instance()->LoadObject<Gs::SpriteAtlas>(
+                                           AssetBundleDef::SpriteAtlasAssetFileName,
+                                           AssetBundleDef::SpriteAtlasAssetBundleName, ThemePages::kFgAtlas, false,
+                                           ".spriteatlas"));
   RefreshAllBg();
   ScreenAdaption();
+}
+
+void BgView::LateUpdate() {
+  const GameGlobalModel* model = GameGlobalModel::Instance();
+  themePages.Update(model->GetBgIndex(), model->bgChangeAhead ? model->PeekRandomBg() : 0);
 }
 
 void BgView::RefreshAllBg() {

@@ -6,6 +6,9 @@
 // of a shorter or taller screen. Until its atlas is loaded (before its first
 // frame) the images stay as the template gives them.
 //
+// It also decides which themes' pages stay in memory (ThemePages): the one
+// on show, and the next one while the fail screen is up.
+//
 // Template nodes: "BgImg", "BgDecoration1", "BgDecoration2", each an Image.
 // Lives for the whole process. Main thread only.
 #pragma once
@@ -14,6 +17,7 @@
 #include "engine/core/Object.h"
 #include "engine/template/TemplateView.h"
 #include "game/core/ListenerSet.h"
+#include "game/shell/ThemePages.h"
 #include "mvvm/views/UIView.h"
 
 namespace Gs {
@@ -38,8 +42,10 @@ class BgView : public Mvvm::UIView, public Gs::TemplateView {
  protected:
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   ListenerSet listeners;
+  ThemePages themePages;
 };

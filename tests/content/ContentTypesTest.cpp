@@ -26,6 +26,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/SpriteAtlasBuilder.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/sdl/SdlCodecs.h"
 #include "engine/template/EngineComponentTypes.h"
 #include "engine/template/UITemplate.h"
@@ -97,6 +98,30 @@ class ContentTypes : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Asset types
 // ---------------------------------------------------------------------------
+
+// Pages the loading thread prepared take the place of their bytes in the
+// bundle: the atlas is made over them, and they decode from the copy of the
+// bytes each page keeps.
+TEST_F(ContentTypes, PreparedPagesReplaceTheirBytesInTheBundle) {
+  const std::vector<uint8_t> png = PagePng();
+  auto bundle = AtlasBundle(kAtlasJson, png);
+  ASSERT_NE(bundle, nullptr);
+  const size_t held = bundle->contentBytes();
+  EXPECT_EQ(bundle->Prepare(2), 1);
+  EXPECT_TRUE(bundle->FindAsset("Test")->Companion("page.png")->bytes.empty());
+  EXPECT_EQ(bundle->contentBytes(), held - png.size());
+
+  auto atlas = bundle->LoadAsset<Gs::SpriteAtlas>("Test");
+  ASSERT_NE(atlas, nullptr);
+  std::shared_ptr<Gs::Texture2D> page = atlas->GetSprite("top")->texture;
+  EXPECT_EQ(page, atlas->GetSprite("corner")->texture);
+  EXPECT_EQ(page, bundle->LoadAsset<Gs::SpriteAtlas>("Test")->GetSprite("top")->texture) << "loaded again: the same page";
+  ASSERT_TRUE(page->encoded);
+  EXPECT_EQ(*page->encoded, png);
+  ASSERT_TRUE(Gs::TextureDecodeQueue::Finish(*page, true));
+  ASSERT_EQ(page->pixels.size(), size_t{8 * 4 * 4});
+  EXPECT_EQ(page->pixels[0], 255) << "pixel row 0 is the page's top (red)";
+}
 
 TEST_F(ContentTypes, AtlasSpritesCountUpFromTheirPagesBottom) {
   auto bundle = AtlasBundle(kAtlasJson, PagePng());

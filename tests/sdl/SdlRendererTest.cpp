@@ -1,13 +1,17 @@
 // SdlRenderer on a software surface, with draw lists made by hand: what is
 // skipped (triangles at alpha 0), what stays an exact copy (a quad at its
 // texture's size, wherever its edges fall), and what is written without
-// blending (an opaque image at full alpha), with the picture it gives; and
+// blending (an opaque image at full alpha), with the picture it gives;
 // queued textures going up ahead of their first draw; deferred textures
-// decoded when first drawn, and frames held until their textures are up.
+// decoded when first drawn, and frames held until their textures are up;
+// and textures decoded from an image, whose pixels go once uploaded,
+// drawing as those that keep theirs.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -15,7 +19,10 @@
 
 #include "engine/render/Texture.h"
 #include "engine/render/TextureDecodeQueue.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/render/TextureResidency.h"
 #include "engine/render/TextureUploadQueue.h"
+#include "engine/sdl/SdlCodecs.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
@@ -304,6 +311,150 @@ TEST(SdlRendererTest, AHeldFrameDrawsNothingUntilItsTexturesAreDecodedAndUp) {
   Quad(withBroken, 0, 4, 255);
   EXPECT_TRUE(renderer.Draw(withBroken));
   TextureDecodeQueue::HoldTheRest();
+}
+
+// kW x kH texels: the left half opaque, the right half at alpha 128, every column its own colour.
+std::vector<uint8_t> HalfOpaque() {
+  std::vector<uint8_t> px;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      px.insert(px.end(), {static_cast<uint8_t>(15 * x + 10), static_cast<uint8_t>(200 - 30 * y), 60,
+                           static_cast<uint8_t>(x < kW / 2 ? 255 : 128)});
+    }
+  }
+  return px;
+}
+
+// The same pixels through a PNG file: a texture that can decode them again.
+std::shared_ptr<Texture2D> Decoded(const std::vector<uint8_t>& px, const std::string& name) {
+  Sdl::InstallCodecs();
+  std::filesystem::create_directories(GAPSTRIDE_TEST_TMP);
+  const std::string path = std::string(GAPSTRIDE_TEST_TMP) + "/renderer_" + name + ".png";
+  std::string error;
+  if (!Sdl::SavePNG(path, kW, kH, px.data(), error)) return nullptr;
+  return TextureLoader::LoadFromFile(path);
+}
+
+// A quad from x0 to x1 over the texels u0 to u1 (of kW), full height: an exact copy.
+void Part(DrawList& list, int x0, int x1, int u0, int u1, float grey) {
+  const int first = static_cast<int>(list.vertices.size());
+  const float a = static_cast<float>(u0) / kW, b = static_cast<float>(u1) / kW;
+  const auto fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+  list.vertices.push_back({fx0, kH, 255, 255, 255, 255, a, 1});
+  list.vertices.push_back({fx0, 0, 255, 255, 255, 255, a, 0});
+  list.vertices.push_back({fx1, 0, 255, 255, 255, 255, b, 0});
+  list.vertices.push_back({fx1, kH, 255, 255, 255, 255, b, 1});
+  DrawBatch batch;
+  batch.texture = 0;
+  batch.grey = grey;
+  batch.firstIndex = static_cast<int>(list.indices.size());
+  batch.indexCount = 6;
+  for (int i : {0, 1, 2, 2, 3, 0}) list.indices.push_back(first + i);
+  list.batches.push_back(batch);
+}
+
+struct Drawn {
+  std::vector<std::vector<uint32_t>> rows;
+  std::vector<bool> blends;  // of the copies, in order
+};
+
+Drawn DrawTwice(SdlRenderer& renderer, Surface& s, const DrawList& list) {
+  Drawn d;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<SdlRecordedCall> calls;
+    renderer.Record(&calls);
+    renderer.Draw(list);
+    renderer.Record(nullptr);
+    SDL_RenderFlush(s.sdl);
+    for (const SdlRecordedCall& c : calls) {
+      if (c.kind == SdlRecordedCall::Kind::Copy) d.blends.push_back(c.blend);
+    }
+    for (int y = 0; y < kH; ++y) d.rows.push_back(s.Row(y));
+  }
+  return d;
+}
+
+TEST(SdlRendererTest, DecodedPixelsGoOnceUploadedAndDrawAsPixelsThatStay) {
+  const std::vector<uint8_t> px = HalfOpaque();
+  // Normal, fully grey and partly grey, over the opaque half and the translucent half.
+  const float greys[] = {0.0f, 1.0f, 0.5f};
+  for (float grey : greys) {
+    SCOPED_TRACE(grey);
+    auto decoded = Decoded(px, "half");
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_TRUE(decoded->encoded);
+    auto kept = std::make_shared<Texture2D>(kW, kH, px);
+
+    Drawn want, got;
+    for (auto* out : {&want, &got}) {
+      Surface s;
+      SdlRenderer renderer(s.sdl);
+      DrawList list = List(out == &want ? kept : decoded);
+      Part(list, 0, 6, 1, 7, grey);       // opaque texels: copied unblended
+      Part(list, 6, 14, 5, 13, grey);     // across into the translucent half: blended
+      *out = DrawTwice(renderer, s, list);
+    }
+    EXPECT_TRUE(decoded->pixels.empty()) << "uploaded, it can be decoded again: its pixels are gone";
+    EXPECT_FALSE(kept->pixels.empty()) << "nothing to decode it from: it keeps them";
+    EXPECT_EQ(got.rows, want.rows);
+    EXPECT_EQ(got.blends, want.blends);
+    if (grey == 0) {
+      EXPECT_EQ(got.blends, (std::vector<bool>{false, true, false, true}));
+    }
+  }
+}
+
+TEST(SdlRendererTest, GreyIsTheLumaOfEachTexelReadBackFromTheUploadedTexture) {
+  const std::vector<uint8_t> px = HalfOpaque();
+  auto decoded = Decoded(px, "grey");
+  ASSERT_NE(decoded, nullptr);
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  DrawList normal = List(decoded);
+  Part(normal, 0, kW, 0, kW, 0);
+  renderer.Draw(normal);
+  ASSERT_TRUE(decoded->pixels.empty());
+  // Drawn grey only now, after the pixels went: the grey comes from the renderer's copy.
+  DrawList grey = List(decoded);
+  Part(grey, 0, kW / 2, 0, kW / 2, 1);
+  renderer.Draw(grey);
+  SDL_RenderFlush(s.sdl);
+  for (int x = 0; x < kW / 2; ++x) {
+    const uint8_t* t = &px[static_cast<size_t>((kW + x) * 4)];  // row 1
+    const auto luma = static_cast<uint32_t>(std::lround(0.299 * t[0] + 0.587 * t[1] + 0.114 * t[2]));
+    EXPECT_EQ(s.Pixel(x, 1), luma | luma << 8 | luma << 16 | 0xff000000u) << "column " << x;
+  }
+}
+
+TEST(SdlRendererTest, AnUnloadedTextureIsDecodedAgainAndDrawsTheSame) {
+  const std::vector<uint8_t> px = HalfOpaque();
+  auto decoded = Decoded(px, "unload");
+  ASSERT_NE(decoded, nullptr);
+  (void)TextureUploadQueue::Take();  // what earlier tests queued is not counted here
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  DrawList list = List(decoded);
+  Part(list, 0, kW, 0, kW, 0);
+  const Drawn first = DrawTwice(renderer, s, list);
+  // Drawn while out, then drawn while its background decode may still run.
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background);
+    ASSERT_TRUE(TextureResidency::Unload(*decoded));
+    EXPECT_FALSE(TextureResidency::IsLoaded(*decoded));
+    EXPECT_EQ(decoded->backendHandle, nullptr);
+    if (background) {
+      TextureResidency::LoadInBackground(decoded);
+      EXPECT_TRUE(TextureResidency::IsLoaded(*decoded));
+    }
+    const int uploads = renderer.textureUploads();
+    EXPECT_EQ(DrawTwice(renderer, s, list).rows, first.rows);
+    EXPECT_EQ(renderer.textureUploads(), uploads + 1);
+    EXPECT_TRUE(decoded->pixels.empty());
+  }
+  // Pixels made in memory have nothing to come back from: they stay.
+  auto kept = std::make_shared<Texture2D>(kW, kH, px);
+  EXPECT_FALSE(TextureResidency::Unload(*kept));
+  EXPECT_EQ(kept->pixels.size(), px.size());
 }
 
 }  // namespace

@@ -166,7 +166,13 @@ TEST_F(GameGlobalModelTest, SwitchesAreReadOnceAndStoredOnEveryChange) {
   EXPECT_EQ(model->GetBgIndex(), 42);
   std::set<int> drawn;
   for (int i = 0; i < 500; ++i) {
+    // The theme peeked at is the one drawn next, and peeking draws nothing.
+    model->bgChangeAhead = true;
+    const int peeked = model->PeekRandomBg();
+    ASSERT_EQ(model->PeekRandomBg(), peeked);
     model->RandomOneBg();
+    ASSERT_EQ(model->GetBgIndex(), peeked);
+    ASSERT_FALSE(model->bgChangeAhead);
     ASSERT_GE(model->GetBgIndex(), GameGlobalModel::minBgIndex);
     ASSERT_LE(model->GetBgIndex(), GameGlobalModel::maxBgIndex);
     drawn.insert(model->GetBgIndex());
