@@ -19,6 +19,9 @@
 // Pages decoded from the same bytes are shared by every atlas object made
 // from them while any of those lives, so loading an atlas again without the
 // bundle's cache costs no second decode and no second texture upload.
+// Pages the loading thread prepared stand in the bundle in place of their
+// images' bytes (the page keeps its own copy, to decode again after an
+// unload), and an atlas decode starts from them.
 //
 // Page images decode through TextureLoader's decoder (the SDL backend
 // installs it). Registration is idempotent and may run on any thread;

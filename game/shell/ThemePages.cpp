@@ -58,9 +58,12 @@ void ThemePages::Update(int current, int next) {
   if (next != 0 && next != current) {
     for (const auto& page : PagesOf(next)) AddPage(wanted, page);
   }
+  // A session that has not drawn a whole frame yet (a headless bot draws
+  // none) has nothing to spare a decode for: its pages decode when drawn.
+  const bool loadAhead = Gs::TextureDecodeQueue::TheRestStarted();
   std::vector<const Gs::Texture2D*> wantedNow;
   for (const auto& page : wanted) {
-    Gs::TextureResidency::LoadInBackground(page);
+    if (loadAhead) Gs::TextureResidency::LoadInBackground(page);
     wantedNow.push_back(page.get());
   }
   auto in = [](const std::vector<const Gs::Texture2D*>& set, const Gs::Texture2D* page) {

@@ -11,6 +11,9 @@
 //
 // At start-up every page is still encoded (TextureDecodeQueue): those of
 // themes not wanted are unloaded before the background decodes reach them.
+// Pages are loaded ahead only once the renderer has drawn a whole frame
+// (TextureDecodeQueue::TheRestStarted): a session that never draws, a
+// headless bot's, would only hold their pixels.
 //
 // The next theme is drawn at random when the fail screen is left. While that
 // screen is up the draw is already fixed by the random stream's state, so the

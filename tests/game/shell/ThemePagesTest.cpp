@@ -41,8 +41,13 @@ class ThemePagesTest : public ::testing::Test {
     auto bg = Atlas({{"Bg_1", "A"}, {"Bg_2", "A"}, {"Bg_3", "B"}, {"Bg_3_1", "C"}});
     auto fg = Atlas({{"Fg_1", "D"}, {"Fg_2", "E"}, {"Fg_3", "D"}});
     themes.SetAtlases(bg, fg);
+    // As after a renderer's first whole frame: pages are loaded ahead.
+    Gs::TextureDecodeQueue::StartTheRest();
   }
-  void TearDown() override { (void)Gs::TextureUploadQueue::Take(); }
+  void TearDown() override {
+    Gs::TextureDecodeQueue::HoldTheRest();
+    (void)Gs::TextureUploadQueue::Take();
+  }
 
   std::shared_ptr<Gs::SpriteAtlas> Atlas(const std::map<std::string, std::string>& spritePages) {
     auto atlas = std::make_shared<Gs::SpriteAtlas>();
@@ -90,6 +95,17 @@ TEST_F(ThemePagesTest, OnlyTheThemeOnShowAndTheOneComingStayInMemory) {
     EXPECT_TRUE(Gs::TextureDecodeQueue::Finish(*pages[name], true)) << name << " is whole again";
     EXPECT_EQ(pages[name]->pixels.size(), size_t{8 * 8 * 4});
   }
+}
+
+TEST_F(ThemePagesTest, BeforeAnyWholeFrameNothingIsLoadedAheadButWhatIsNotWantedStillGoes) {
+  Gs::TextureDecodeQueue::HoldTheRest();
+  themes.Update(1, 0);
+  ASSERT_EQ(Loaded(), "AD");
+  themes.Update(1, 3);
+  EXPECT_EQ(Loaded(), "AD") << "theme 3's pages wait until a frame is drawn";
+  Gs::TextureDecodeQueue::StartTheRest();
+  themes.Update(1, 3);
+  EXPECT_EQ(Loaded(), "ABCD");
 }
 
 TEST_F(ThemePagesTest, AGuessStillDecodingIsSeenThroughBeforeTheNext) {
