@@ -6,7 +6,8 @@
 //     is modal;
 //   - else the topmost popup under the popup UI root: its button tagged
 //     "EscapeButton" (the fail screen tags its home button, so Escape there
-//     goes home); a popup without one ignores the key;
+//     goes home; both shops tag their close buttons); a popup without one
+//     ignores the key (the tutorials: they end only by playing them);
 //   - else (the home screen, a run in progress) nothing.
 // A button counts only while active; it acts as its own click handler
 // decides (a busy or non-interactable button does nothing).

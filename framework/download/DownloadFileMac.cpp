@@ -172,7 +172,8 @@ void DownloadFileMac::DownloadRoutineEnd() {
     return;
   }
   try {
-    if (fs::exists(savePath)) fs::remove(savePath);
+    // rename replaces a file already at savePath in one step, so a crash here
+    // leaves either the old file or the new one, never neither.
     fs::rename(temp, savePath);
   } catch (const std::exception& e) {
     std::string text = "DownloadFileMac DownloadRoutineEnd " + temp + " Exception: " + e.what();

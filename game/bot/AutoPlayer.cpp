@@ -7,10 +7,10 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
+#include "game/bot/FailScreenBot.h"
 #include "game/classic/ClassicRules.h"
 #include "game/bot/MenuBot.h"
 #include "game/classic/FailView.h"
-#include "game/classic/FailViewModel.h"
 #include "game/classic/PlayView.h"
 #include "game/core/GameGlobalModel.h"
 
@@ -102,7 +102,7 @@ void AutoPlayer::LateUpdate() {
     HandleFail(*fail);
     return;
   }
-  failView.Reset();
+  failBot.Forget();
 
   switch (GameGlobalModel::Instance()->GetNowMainWindowState()) {
     case GameGlobalModel::WindowState::MainHome:
@@ -328,36 +328,8 @@ void AutoPlayer::HandleWalkAsPerson(PlayView& play) {
 // ---------------------------------------------------------------------------
 
 void AutoPlayer::HandleFail(FailView& fail) {
-  if (failView.Get() != &fail) {
-    failView = &fail;
-    failSeen = 0;
-    videoWait = 0;
-    videoTapped = false;
-    restartTapped = false;
-  }
-  const float dt = Gs::Time::deltaTime();
-  failSeen += dt;
-  if (failSeen < kFailReadSeconds || fail.IsBusy() || restartTapped) return;
-  Gs::GameObject* video = fail.WatchVideoButton();
-  if (opts.takeVideo && !videoTapped && ActiveInHierarchy(video)) {
-    videoTapped = true;
-    videoWait = 0;
-    Tap(ScreenCentre(video->transform()));
-    ++counts.videoTaps;
-    return;
-  }
-  if (videoTapped && !fail.RewardShown()) {
-    // The video covers the screen; its reward comes back when it ends, and
-    // the screen then plays its reward before the bot goes on. A video
-    // closed without a reward lets it restart at once.
-    videoWait += dt;
-    const FailViewModel* model = fail.ViewModel().get();
-    const bool pending = videoWait < kVideoSettleSeconds || (model && (model->VideoShowing() || model->RewardGranted()));
-    if (pending && videoWait < kVideoPatienceSeconds) return;
-  }
-  if (Gs::GameObject* restart = fail.RestartButton(); ActiveInHierarchy(restart)) {
-    restartTapped = true;
-    Tap(ScreenCentre(restart->transform()));
-    ++counts.restartTaps;
-  }
+  const FailScreenBot::Step step = failBot.Update(fail, opts.takeVideo, Gs::Time::deltaTime());
+  if (step.tap == FailScreenBot::Tap::None) return;
+  Tap(step.at);
+  ++(step.tap == FailScreenBot::Tap::Video ? counts.videoTaps : counts.restartTaps);
 }

@@ -29,6 +29,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "framework/random/Pcg32.h"
+#include "game/bot/FailScreenBot.h"
 #include "game/bot/HumanTiming.h"
 
 class FailView;
@@ -78,9 +79,6 @@ class AutoPlayer : public Gs::Component {
   static constexpr int kFingerId = 7;
   // Waits that make the bot look at a screen before it acts.
   static constexpr float kHomeSettleSeconds = 1.0f;
-  static constexpr float kFailReadSeconds = 1.0f;
-  static constexpr float kVideoSettleSeconds = 0.5f;  // for the tap to reach the video button
-  static constexpr float kVideoPatienceSeconds = 30.0f;
 
  protected:
   void LateUpdate() override;
@@ -138,10 +136,5 @@ class AutoPlayer : public Gs::Component {
   float flipDownX = 0, comeUpX = 0;
   bool pickupSeen = false;
 
-  // A fail screen.
-  Gs::Ref<FailView> failView;
-  float failSeen = 0;
-  float videoWait = 0;
-  bool videoTapped = false;
-  bool restartTapped = false;
+  FailScreenBot failBot;
 };

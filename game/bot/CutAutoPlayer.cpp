@@ -7,8 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
+#include "game/bot/FailScreenBot.h"
 #include "game/classic/FailView.h"
-#include "game/classic/FailViewModel.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/cut/CutModePlayView.h"
 #include "game/cut/CutRules.h"
@@ -73,7 +73,7 @@ void CutAutoPlayer::LateUpdate() {
     HandleFail(*fail);
     return;
   }
-  failView.Reset();
+  failBot.Forget();
 
   if (SlashGuideView* guide = Gs::Object::FindObjectOfType<SlashGuideView>()) {
     if (holding) FingerUp();
@@ -170,33 +170,8 @@ void CutAutoPlayer::PlanSwing(CutModePlayView& cut) {
 }
 
 void CutAutoPlayer::HandleFail(FailView& fail) {
-  if (failView.Get() != &fail) {
-    failView = &fail;
-    failSeen = 0;
-    videoWait = 0;
-    videoTapped = false;
-    restartTapped = false;
-  }
-  const float dt = Gs::Time::deltaTime();
-  failSeen += dt;
-  if (failSeen < kFailReadSeconds || fail.IsBusy() || restartTapped) return;
-  Gs::GameObject* video = fail.WatchVideoButton();
-  if (opts.takeVideo && !videoTapped && ActiveInHierarchy(video)) {
-    videoTapped = true;
-    videoWait = 0;
-    Tap(ScreenCentre(video->transform()));
-    ++counts.videoTaps;
-    return;
-  }
-  if (videoTapped && !fail.RewardShown()) {
-    videoWait += dt;
-    const FailViewModel* model = fail.ViewModel().get();
-    const bool pending = videoWait < kVideoSettleSeconds || (model && (model->VideoShowing() || model->RewardGranted()));
-    if (pending && videoWait < kVideoPatienceSeconds) return;
-  }
-  if (Gs::GameObject* restart = fail.RestartButton(); ActiveInHierarchy(restart)) {
-    restartTapped = true;
-    Tap(ScreenCentre(restart->transform()));
-    ++counts.restartTaps;
-  }
+  const FailScreenBot::Step step = failBot.Update(fail, opts.takeVideo, Gs::Time::deltaTime());
+  if (step.tap == FailScreenBot::Tap::None) return;
+  Tap(step.at);
+  ++(step.tap == FailScreenBot::Tap::Video ? counts.videoTaps : counts.restartTaps);
 }

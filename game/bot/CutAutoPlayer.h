@@ -23,6 +23,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "framework/random/Pcg32.h"
+#include "game/bot/FailScreenBot.h"
 
 class CutModePlayView;
 class FailView;
@@ -59,9 +60,6 @@ class CutAutoPlayer : public Gs::Component {
   static constexpr int kFingerId = 8;
   static constexpr float kHomeSettleSeconds = 1.0f;
   static constexpr float kGuideSettleSeconds = 0.3f;
-  static constexpr float kFailReadSeconds = 1.0f;
-  static constexpr float kVideoSettleSeconds = 0.5f;
-  static constexpr float kVideoPatienceSeconds = 30.0f;
   // How far inside a melon's or the platform's reach the bot aims: the
   // standing hero's hand moves a little from frame to frame.
   static constexpr float kAimMargin = 4;
@@ -101,9 +99,5 @@ class CutAutoPlayer : public Gs::Component {
   float low = 0, high = 0;
   float heldFor = 0;
 
-  Gs::Ref<FailView> failView;
-  float failSeen = 0;
-  float videoWait = 0;
-  bool videoTapped = false;
-  bool restartTapped = false;
+  FailScreenBot failBot;
 };

@@ -4,7 +4,6 @@
 // reported as written (or the one after it, written but not yet reported).
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,52 +16,14 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferencesStore.h"
-
-extern char** environ;
+#include "tests/support/KillChild.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Child {
-  pid_t pid = -1;
-  int readFd = -1;
-};
-
-Child SpawnWriter(const std::string& dataDir, int32_t first) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::string program = GAPSTRIDE_STORE_KILL_WRITER;
-  std::string firstText = std::to_string(first);
-  char* argv[] = {program.data(), const_cast<char*>(dataDir.c_str()), firstText.data(), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return {};
-  }
-  return {pid, fds[0]};
-}
-
-// Reads one reported value; none at the end of the pipe.
-std::optional<int32_t> ReadReport(int fd) {
-  int32_t value = 0;
-  auto* p = reinterpret_cast<char*>(&value);
-  size_t got = 0;
-  while (got < sizeof value) {
-    ssize_t n = read(fd, p + got, sizeof value - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<size_t>(n);
-  }
-  return value;
+GsTest::KillChild SpawnWriter(const std::string& dataDir, int32_t first) {
+  return GsTest::SpawnReporting({GAPSTRIDE_STORE_KILL_WRITER, dataDir, std::to_string(first)});
 }
 
 TEST(StoreKillTest, EveryReportedWriteSurvivesSigkill) {
@@ -78,7 +39,7 @@ TEST(StoreKillTest, EveryReportedWriteSurvivesSigkill) {
   long storedText = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Child child = SpawnWriter(dir.string(), stored + 1);
+    GsTest::KillChild child = SpawnWriter(dir.string(), stored + 1);
     ASSERT_GT(child.pid, 0) << "could not start " << GAPSTRIDE_STORE_KILL_WRITER;
     // Every fifth round is killed before it reports anything (while opening or
     // in its first write); the others after 1 to 40 reported values.
@@ -86,7 +47,7 @@ TEST(StoreKillTest, EveryReportedWriteSurvivesSigkill) {
     std::optional<int32_t> last;
     bool childDiedEarly = false;
     for (int i = 0; i < waitFor; ++i) {
-      std::optional<int32_t> v = ReadReport(child.readFd);
+      std::optional<int32_t> v = GsTest::ReadReport(child.readFd);
       if (!v) {
         childDiedEarly = true;
         break;
@@ -97,7 +58,7 @@ TEST(StoreKillTest, EveryReportedWriteSurvivesSigkill) {
     int status = 0;
     waitpid(child.pid, &status, 0);
     // Whatever was reported before the kill took effect counts too.
-    while (std::optional<int32_t> v = ReadReport(child.readFd)) last = v;
+    while (std::optional<int32_t> v = GsTest::ReadReport(child.readFd)) last = v;
     close(child.readFd);
     ASSERT_FALSE(childDiedEarly) << "the writer ended by itself, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;

@@ -1,7 +1,6 @@
 // The program's cut mode from the outside: the bot's headless cut runs,
 // their repeatability for a seed and the stored cut-mode best.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,21 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string RunGame(const std::string& args, int* status) {
-  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int s = pclose(p);
-  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-  return out;
+  GsTest::ProgramRun r = GsTest::RunGapstride(args);
+  *status = r.status;
+  return r.out;
 }
 
 fs::path FreshDir(const std::string& name) {

@@ -7,7 +7,6 @@
 // headless, exits with status 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/bundle/BundleScramble.h"
+#include "ProgramRun.h"
 
 namespace {
 
@@ -134,16 +134,11 @@ TEST_P(DamagedContentTest, SaysWhyOnceAndNeverHangs) {
   // A hang is a failure of its own: the guard ends it.
   const std::string cmd = "timeout -s KILL 60 " + (tree / "gapstride").string() +
                           " --headless --autoplay --runs 1 --data-dir " + (tree / "data").string() + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_NE(WEXITSTATUS(status), 137) << "the program hung\n" << out;
-  EXPECT_EQ(WEXITSTATUS(status), c.status) << out;
+  const GsTest::ProgramRun run = GsTest::RunCommand(cmd);
+  const std::string& out = run.out;
+  ASSERT_NE(run.status, -1) << out;
+  EXPECT_NE(run.status, 137) << "the program hung\n" << out;
+  EXPECT_EQ(run.status, c.status) << out;
   EXPECT_EQ(Count(out, c.cause), 1) << "the cause, once\n" << out;
   EXPECT_EQ(out.find("run 1 ") != std::string::npos, c.plays) << out;
   fs::remove_all(tree);

@@ -1,7 +1,10 @@
 // Escape in the whole game, as a player presses it: nothing on the home
 // screen, it closes an SDK overlay (the privacy menu, the rating notice)
-// and leaves what is beneath it, and on the fail screen it goes home.
+// and leaves what is beneath it, it closes either shop as its close button
+// would, and on the fail screen it goes home.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +12,8 @@
 #include "engine/input/EventSystem.h"
 #include "game/classic/FailView.h"
 #include "game/core/GameGlobalModel.h"
+#include "game/shop/CherryShopView.h"
+#include "game/shop/HeroShopView.h"
 #include "sdk/desktop/DesktopOverlay.h"
 
 namespace GsTest {
@@ -53,6 +58,27 @@ TEST_F(EscapeKeyTest, ItClosesThePrivacyMenuAndStaysHome) {
   PressEscape();
   EXPECT_TRUE(Overlays().empty());
   EXPECT_TRUE(AtHome());
+}
+
+TEST_F(EscapeKeyTest, ItClosesEitherShopAsItsCloseButtonWould) {
+  StartGame();
+  struct Shop {
+    const char* button;
+    std::function<bool()> open;
+  };
+  const Shop shops[] = {
+      {"HomeView/HeroShopBtn", [] { return Gs::Object::FindObjectOfType<HeroShopView>() != nullptr; }},
+      {"HomeView/CherryShopBtn", [] { return Gs::Object::FindObjectOfType<CherryShopView>() != nullptr; }},
+  };
+  for (const Shop& shop : shops) {
+    SCOPED_TRACE(shop.button);
+    TapObject(Gs::GameObject::Find(shop.button));
+    ASSERT_TRUE(shop.open());
+    Step(40);  // past the panel's slide and the backdrop's guard time
+    PressEscape();
+    EXPECT_TRUE(StepUntil([&] { return !shop.open(); }, 120)) << "Escape left the shop open";
+    EXPECT_TRUE(AtHome());
+  }
 }
 
 TEST_F(EscapeKeyTest, OnTheFailScreenItClosesTheRatingNoticeFirstThenGoesHome) {

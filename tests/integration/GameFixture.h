@@ -63,6 +63,10 @@ class GameFixture : public ::testing::Test {
   float PerfectLength() const;
   // Waits for the fail screen after a fall.
   void WaitForFailView();
+  // Writes the frame on screen to build/screenshots/<name>.png, for a person
+  // to look at, and checks it is a real picture: a blank or single-colour
+  // frame has few colours.
+  void Shoot(const char* name);
 
   bool firstStart = false;
   std::filesystem::path dataDir;

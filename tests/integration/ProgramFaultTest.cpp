@@ -14,27 +14,16 @@
 #include <string>
 #include <thread>
 
+#include "ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;  // stdout and stderr
-};
+using Result = GsTest::ProgramRun;
 
-Result RunGame(const std::string& args) {
-  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + " 2>&1";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// stdout and stderr
+Result RunGame(const std::string& args) { return GsTest::RunGapstride(args, GsTest::Stderr::Join); }
 
 fs::path FreshDir(const std::string& name) {
   const fs::path dir = fs::path(GAPSTRIDE_TEST_TMP) / "program_fault" / name;

@@ -3,7 +3,6 @@
 // that leave the player's own save alone, --help with every flag, and a
 // display that cannot be opened.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,29 +18,17 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "helper/store/UserFileData.h"
+#include "ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Launched {
-  int status = -1;
-  std::string out;  // stdout, then stderr when asked for
-};
+using Launched = GsTest::ProgramRun;
 
 // `env` is put before the program on a shell line ("A=1 B=2" or "env -u X").
 Launched Launch(const std::string& env, const std::string& args, bool withStderr = false) {
-  const std::string cmd =
-      env + " " GAPSTRIDE_BUILD_DIR "/gapstride " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Launched r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return GsTest::RunGapstride(args, withStderr ? GsTest::Stderr::Join : GsTest::Stderr::Drop, env);
 }
 
 fs::path FreshDir(const std::string& name) {

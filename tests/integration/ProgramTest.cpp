@@ -2,7 +2,6 @@
 // repeatability, the stored best, the preferences dump and the edges of the
 // command line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,28 +17,17 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "helper/store/UserFileData.h"
+#include "ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
+using Result = GsTest::ProgramRun;
 
 // Runs the program with a shell line of arguments; stdout and, when asked, stderr.
 Result RunGame(const std::string& args, bool withStderr = false) {
-  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return GsTest::RunGapstride(args, withStderr ? GsTest::Stderr::Join : GsTest::Stderr::Drop);
 }
 
 fs::path FreshDir(const std::string& name) {

@@ -1,28 +1,22 @@
 // The exception reports from the outside: a run of the program that meets an
 // error leaves a report, and --reports shows it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string RunProgram(const std::string& args, int& status) {
-  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int raw = pclose(p);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return out;
+  GsTest::ProgramRun r = GsTest::RunGapstride(args);
+  status = r.status;
+  return r.out;
 }
 
 TEST(ReportsProgramTest, AnErrorOfTheLastRunIsListedByReports) {

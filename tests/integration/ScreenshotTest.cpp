@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "GameFixture.h"
 
@@ -14,24 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using State = PlayView::PlayViewCharacterState;
 
-class ScreenshotTest : public GameFixture {
- protected:
-  void Shoot(const char* name) {
-    const fs::path dir = fs::path(GAPSTRIDE_BUILD_DIR) / "screenshots";
-    fs::create_directories(dir);
-    const fs::path file = dir / (std::string(name) + ".png");
-    fs::remove(file);
-    ASSERT_TRUE(app->Screenshot(file.string())) << name;
-    EXPECT_GT(fs::file_size(file), 10000u) << name;
-    // A deliberate picture has many colours; a blank or single-colour frame does not.
-    const auto pixels = app->ReadPixels();
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < pixels.size() && colours.size() < 64; i += 4 * 97) {
-      colours.insert(static_cast<uint32_t>(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]));
-    }
-    EXPECT_GE(colours.size(), 16u) << name;
-  }
-};
+class ScreenshotTest : public GameFixture {};
 
 TEST_F(ScreenshotTest, HomeRunPerfectCherryAndFail) {
   StartGame();

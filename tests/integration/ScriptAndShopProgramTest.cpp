@@ -2,7 +2,6 @@
 // touch script replays to the same game, a bad script is one error and
 // status 2, and the shopping bot's purchases show in the stored progress.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,27 +15,16 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PreferencesStore.h"
 #include "game/shop/HeroShopViewModel.h"
+#include "ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
+using Result = GsTest::ProgramRun;
 
 Result RunGame(const std::string& args, bool withStderr = false) {
-  const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return GsTest::RunGapstride(args, withStderr ? GsTest::Stderr::Join : GsTest::Stderr::Drop);
 }
 
 fs::path FreshDir(const std::string& name) {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "GameFixture.h"
 #include "engine/core/GameObject.h"
@@ -25,19 +24,6 @@ namespace fs = std::filesystem;
 
 class ShopScreenshotTest : public GameFixture {
  protected:
-  void Shoot(const char* name) {
-    const fs::path dir = fs::path(GAPSTRIDE_BUILD_DIR) / "screenshots";
-    fs::create_directories(dir);
-    const fs::path file = dir / (std::string(name) + ".png");
-    fs::remove(file);
-    ASSERT_TRUE(app->Screenshot(file.string())) << name;
-    const auto pixels = app->ReadPixels();
-    std::set<uint32_t> colours;
-    for (size_t i = 0; i + 3 < pixels.size() && colours.size() < 64; i += 4 * 97) {
-      colours.insert(static_cast<uint32_t>(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]));
-    }
-    EXPECT_GE(colours.size(), 16u) << name;
-  }
   // A finger drag of `dy` screen pixels (y up) from `from`, over 12 frames.
   void Drag(Gs::Vector2 from, float dy) {
     auto& queue = app->events().queue();

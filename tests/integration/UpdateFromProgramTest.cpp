@@ -2,13 +2,13 @@
 // version 1 into an empty folder and says what is in use; a second run has
 // nothing to fetch; a server that is not there fails in one line, non-zero.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "tests/helper/resdownload/ContentServer.h"
+#include "ProgramRun.h"
 
 namespace {
 
@@ -22,14 +22,8 @@ struct Ran {
 Ran RunProgram(const std::string& args, const std::string& dir) {
   const std::string errFile = dir + "/stderr.txt";
   const std::string cmd = std::string(GAPSTRIDE_BUILD_DIR "/gapstride ") + args + " 2>'" + errFile + "'";
-  Ran r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = ReadFile(errFile);
+  GsTest::ProgramRun run = GsTest::RunCommand(cmd);
+  Ran r{run.status, run.out, ReadFile(errFile)};
   return r;
 }
 

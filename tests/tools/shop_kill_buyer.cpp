@@ -5,29 +5,12 @@
 // checks what the store kept.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/AppPaths.h"
 #include "game/shop/HeroShopViewModel.h"
-
-namespace {
-
-bool Report(int32_t value) {
-  const char* p = reinterpret_cast<const char*>(&value);
-  size_t left = sizeof value;
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
+#include "tests/support/KillChild.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
@@ -38,7 +21,7 @@ int main(int argc, char** argv) {
   for (size_t i = 1; i < HeroShopViewModel::herosOrder.size(); ++i) {
     const int hero = HeroShopViewModel::herosOrder[i];
     if (shop.BuyOneHero(HeroShopViewModel::HeroPrice(hero), hero) != HeroShopViewModel::BuyResult::Bought) return 3;
-    if (!Report(hero)) return 1;
+    if (!GsTest::WriteReport(hero)) return 1;
   }
   for (;;) pause();
 }

@@ -4,7 +4,6 @@
 // SIGKILL at a moment of its choosing and checks what the store kept.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,25 +12,9 @@
 #include "engine/log/Log.h"
 #include "engine/platform/AppPaths.h"
 #include "helper/store/UserFileData.h"
+#include "tests/support/KillChild.h"
 
 using VoGameFrameworkHelper::UserFileData;
-
-namespace {
-
-bool Report(int32_t value) {
-  const char* p = reinterpret_cast<const char*>(&value);
-  size_t left = sizeof value;
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -42,6 +25,6 @@ int main(int argc, char** argv) {
   for (;; ++value) {
     data->SetIntForKey("KillTestCounter", value, true);
     data->SetStringForKey("KillTestText", std::to_string(value), true);
-    if (!Report(value)) return 1;
+    if (!GsTest::WriteReport(value)) return 1;
   }
 }

@@ -245,6 +245,17 @@ TEST_F(DownloadFileMacRulesTest, AnEmptyFileDownloadsThroughTheRoutines) {
   }
 }
 
+TEST_F(DownloadFileMacRulesTest, AFinishedDownloadReplacesTheFileAlreadyThere) {
+  std::string content = SeededBytes(50000, 14);
+  faults.AddFile("/replace.bin", content);
+  auto unit = Unit(faults.Url("/replace.bin"), "replace.bin");
+  WriteFile(unit->savePath, "the copy from the last update");
+  auto worker = RunWay(engine, host, Way::Single, unit);
+  EXPECT_EQ(worker->State(), DownloadMacState::Complete) << worker->Error();
+  EXPECT_EQ(ReadFile(unit->savePath), content);
+  EXPECT_FALSE(Exists(unit->savePath + ".temp"));
+}
+
 TEST_F(DownloadFileMacRulesTest, ALongerTempFileStartsOver) {
   std::string content = SeededBytes(100000, 13);
   faults.AddFile("/short.bin", content);

@@ -6,7 +6,6 @@
 // may be owned without its cherries taken.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,50 +23,14 @@
 #include "engine/prefs/PreferencesStore.h"
 #include "game/core/SaveDataDef.h"
 #include "game/shop/HeroShopViewModel.h"
-
-extern char** environ;
+#include "tests/support/KillChild.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Child {
-  pid_t pid = -1;
-  int readFd = -1;
-};
-
-Child SpawnBuyer(const std::string& dataDir) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::string program = GAPSTRIDE_SHOP_KILL_BUYER;
-  char* argv[] = {program.data(), const_cast<char*>(dataDir.c_str()), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
-    return {};
-  }
-  return {pid, fds[0]};
-}
-
-std::optional<int32_t> ReadReport(int fd) {
-  int32_t value = 0;
-  auto* p = reinterpret_cast<char*>(&value);
-  size_t got = 0;
-  while (got < sizeof value) {
-    ssize_t n = read(fd, p + got, sizeof value - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<size_t>(n);
-  }
-  return value;
+GsTest::KillChild SpawnBuyer(const std::string& dataDir) {
+  return GsTest::SpawnReporting({GAPSTRIDE_SHOP_KILL_BUYER, dataDir});
 }
 
 int TotalPrice() {
@@ -94,13 +57,13 @@ TEST(HeroPurchaseKillTest, AKillNeverTakesCherriesWithoutGivingTheHero) {
       seed.SetInt(SaveDataDef::CherryCount, startCherries);
       seed.Close();
     }
-    Child child = SpawnBuyer(dir.string());
+    GsTest::KillChild child = SpawnBuyer(dir.string());
     ASSERT_GT(child.pid, 0) << "could not start " << GAPSTRIDE_SHOP_KILL_BUYER;
     const int waitFor = std::uniform_int_distribution<int>(0, kBuyable - 1)(rng);
     int reported = 0;
     bool childDiedEarly = false;
     for (int i = 0; i < waitFor; ++i) {
-      if (!ReadReport(child.readFd)) {
+      if (!GsTest::ReadReport(child.readFd)) {
         childDiedEarly = true;
         break;
       }
@@ -111,7 +74,7 @@ TEST(HeroPurchaseKillTest, AKillNeverTakesCherriesWithoutGivingTheHero) {
     kill(child.pid, SIGKILL);
     int status = 0;
     waitpid(child.pid, &status, 0);
-    while (ReadReport(child.readFd)) ++reported;
+    while (GsTest::ReadReport(child.readFd)) ++reported;
     close(child.readFd);
     ASSERT_FALSE(childDiedEarly) << "the buyer ended by itself, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
