@@ -28,8 +28,8 @@ content: configure
 	cmake --build $(BUILD) -j $(JOBS) --target content_pack content_scenes
 PREBUILT_CONTENT = -DGAPSTRIDE_PREBUILT_CONTENT=$(abspath $(BUILD))
 # The sanitizer trees keep line tables only (-g1): a report still names every
-# frame's file and line, and the builds take a fifth less time and half the
-# disk. CMAKE_FLAGS="-DCMAKE_CXX_FLAGS_DEBUG=-g" brings full debug info back.
+# frame's file and line, and the objects are half the size (quicker to write
+# and link). CMAKE_FLAGS="-DCMAKE_CXX_FLAGS_DEBUG=-g" brings full debug info back.
 SANITIZER_DEBUG_INFO = -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with
