@@ -76,7 +76,7 @@ std::vector<Flag> Flags(Options& o) {
        [&](V v) { int n; return ParseInteger(v, n) && n > 0 && (o.runs = n, true); }},
       {"--script", "FILE", "replay the timed touches of FILE (see app/TouchScript.h)", {},
        [&](V v) { return !v.empty() && (o.script = v, true); }},
-      {"--frame-stats", nullptr, "at exit, print main-thread CPU per frame: median, p95, p99, max, frames over 16.7 ms",
+      {"--frame-stats", nullptr, "at exit, print main-thread CPU per frame: median, p95, p99, max, frames over 16.7 ms (listed)",
        [&] { o.frameStats = true; }, {}},
       {"--update-from", "URL", "bring the downloadable resources up to date from the content server at URL and exit", {},
        [&](V v) { return (v.starts_with("http://") || v.starts_with("https://")) && (o.updateFrom = v, true); }},

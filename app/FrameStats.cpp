@@ -42,6 +42,22 @@ void PrintFrameStats(const FrameStatsSummary& s, std::ostream& out) {
       << std::setprecision(1) << kFrameBudgetMs << " ms " << s.overBudget << '\n';
 }
 
+void PrintSlowFrames(const std::vector<double>& frameMs, std::ostream& out, size_t limit) {
+  size_t listed = 0, more = 0;
+  for (size_t i = 0; i < frameMs.size(); ++i) {
+    if (frameMs[i] <= kFrameBudgetMs) continue;
+    if (listed == limit) {
+      ++more;
+      continue;
+    }
+    out << (listed == 0 ? "frame-stats: slow frames " : ", ") << i + 1 << " (" << std::fixed << std::setprecision(2)
+        << frameMs[i] << " ms)";
+    ++listed;
+  }
+  if (more > 0) out << " and " << more << " more";
+  if (listed > 0) out << '\n';
+}
+
 // The first frame only starts the clock: what ran before it is start-up.
 void FrameStats::Update() {
   const double now = ThreadCpuMs();

@@ -25,6 +25,11 @@ constexpr double kFrameBudgetMs = 16.7;
 FrameStatsSummary Summarize(std::vector<double> frameMs);
 // "frame-stats: frames 1200, median 0.81 ms, p95 ..., over 16.7 ms 0"
 void PrintFrameStats(const FrameStatsSummary& summary, std::ostream& out);
+// Which frames were over budget, so that a slow one can be found again:
+// "frame-stats: slow frames 32 (64.60 ms), 36 (29.10 ms)", the first
+// `limit` of them in frame order (frame 1 is the first one measured), then
+// how many more; nothing when none was slow.
+void PrintSlowFrames(const std::vector<double>& frameMs, std::ostream& out, size_t limit = 20);
 
 class FrameStats : public Gs::Component {
  public:

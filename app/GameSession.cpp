@@ -55,6 +55,7 @@ bool GameSession::Start(std::string* error) {
     if (options.cutMode) {
       CutAutoPlayerOptions botOptions;
       if (options.botMiss) botOptions.missProbability = *options.botMiss;
+      if (options.botSkill) botOptions.skill = *options.botSkill;
       botOptions.takeVideo = options.botVideo;
       botOptions.seed = options.botSeed;
       go->AddComponent<CutAutoPlayer>(botOptions);

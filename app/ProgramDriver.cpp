@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GameGlobalModel.h"
+#include "engine/render/Texture.h"
 #include "engine/sdl/SdlApp.h"
+#include "engine/sdl/SdlRenderer.h"
 
 namespace GapstrideApp {
 
@@ -74,6 +76,12 @@ void ProgramDriver::LateUpdate() {
   homeSeen = true;
   if (app) app->RenderFrame();
   std::printf("home-frame %lld\n", static_cast<long long>(framesSeen));
+  // What that frame showed, so that a peer program can decode the same images.
+  if (app) {
+    std::printf("home-textures");
+    for (const auto& texture : app->renderer().ShownTextures()) std::printf(" %s", texture->name.c_str());
+    std::printf("\n");
+  }
   std::fflush(stdout);
   Stop();
 }

@@ -20,8 +20,9 @@ class ProgramDriver : public Gs::Component {
     std::optional<int64_t> frames;
     std::string screenshotDir;
     int screenshotEvery = 0;
-    // Prints "home-frame N" once the home screen's first frame is drawn, and
-    // then stops (the start-up benchmark's marker).
+    // Prints "home-frame N" once the home screen's first frame is drawn, then
+    // "home-textures" and the names of the textures it showed, and stops
+    // (the start-up benchmark's marker).
     bool exitAtHome = false;
     // Stops with status 1 when start-up has not built the home screen and
     // the views behind it after this many frames: the content did not load

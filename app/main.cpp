@@ -241,7 +241,10 @@ int main(int argc, char** argv) {
   } else {
     app.Run();
   }
-  if (frameStats) PrintFrameStats(Summarize(frameStats->samples()), std::cout);
+  if (frameStats) {
+    PrintFrameStats(Summarize(frameStats->samples()), std::cout);
+    PrintSlowFrames(frameStats->samples(), std::cout);
+  }
   std::cout.flush();
   Gs::PlayerPrefs::Close();
   return driver->exitStatus();

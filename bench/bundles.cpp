@@ -1,160 +1,234 @@
-// Loading a 20 MB set of content bundles through the bundle layer (read and
-// descramble on the pool, open the archive, report), cold (the files dropped
-// from the page cache first) and warm, beside the limit: reading the same
-// files' bytes. Half of each bundle is incompressible (stored, like PNG
-// pages), half is text (deflated).
-#include <benchmark/benchmark.h>
+// Loading the game's four real content packages through the bundle layer,
+// beside the floor: reading the same files' bytes and decoding what the
+// home screen uses of them.
+//
+// The game's side: a fresh engine and bundle layer load the manifest and
+// the four packages (read and descramble on the pool, open the archive,
+// prepare the atlas pages), until all four have reported; then the four
+// sprite atlases are loaded and the pages the home screen shows are decoded
+// (started together, as a first frame starts them). The floor: the four
+// files read into memory, their heads descrambled, the same pages taken out
+// of the sprite-atlas archive and decoded side by side with the same
+// decoder. Which pages those are, the game says (one seeded headless start
+// to its home screen). The two sides run by turns, warm (the files in the
+// page cache) and cold (dropped from it before each side), and each prints
+// its median beside the other, with the ratio and the goal.
 #include <fcntl.h>
 #include <unistd.h>
+#include <zip.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
-#include <random>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/bundle/BundlePacker.h"
 #include "engine/bundle/BundlePaths.h"
+#include "engine/bundle/BundleScramble.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
+#include "engine/render/AtlasAsset.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/sdl/SdlCodecs.h"
 #include "framework/bundle/AssetBundleMgr.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kBundles = 10;
-constexpr int kAssetsPerBundle = 4;
-constexpr size_t kAssetBytes = 512 * 1024;  // 10 x 4 x 512 KiB = 20 MiB of content
+const char* const kPackages[][2] = {
+    {"spriteatlas", "spriteatlas.ab"}, {"uitemplate", "uitemplate.ab"}, {"csv", "csv.ab"}, {"music", "clip.ab"}};
+const char* const kAtlases[] = {"GameMainAtlas", "GameBgAtlas", "GameFgAtlas", "HeroFigure"};
 
-struct BundleSet {
-  fs::path root;
-  std::vector<fs::path> files;
-  int64_t bytes = 0;
-  ~BundleSet() {
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root.parent_path(), ec);
-  }
-};
-
-const BundleSet& Set() {
-  static BundleSet set = [] {
-    BundleSet s;
-    fs::path base = fs::temp_directory_path() / ("gapstride_bench_bundles_" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::path src = base / "src";
-    fs::create_directories(src);
-    std::mt19937 rng(42);
-    nlohmann::json list{{"bundles", nlohmann::json::array()}};
-    for (int b = 0; b < kBundles; ++b) {
-      nlohmann::json bundle{{"name", "g" + std::to_string(b) + "/content.ab"}, {"assets", nlohmann::json::array()}};
-      for (int a = 0; a < kAssetsPerBundle; ++a) {
-        std::string bytes(kAssetBytes, '\0');
-        const bool media = a % 2 == 0;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-          bytes[i] = media ? static_cast<char>(rng() & 0xFF) : static_cast<char>('a' + (rng() % 16 == 0 ? rng() % 26 : i % 26));
-        }
-        std::string file = "b" + std::to_string(b) + "_" + std::to_string(a) + (media ? ".png" : ".txt");
-        std::ofstream(src / file, std::ios::binary) << bytes;
-        bundle["assets"].push_back({{"name", "a" + std::to_string(a)}, {"type", media ? "image" : "text"}, {"file", file}});
-      }
-      list["bundles"].push_back(bundle);
-    }
-    std::ofstream(src / Gs::BundlePacker::kPackingList) << list.dump();
-    s.root = base / "ab_local";
-    auto result = Gs::BundlePacker::Pack({src, s.root, {}});
-    if (!result.ok) throw std::runtime_error(result.error);
-    for (const fs::path& p : result.written) {
-      s.files.push_back(p);
-      s.bytes += static_cast<int64_t>(fs::file_size(p));
-    }
-    Gs::BundlePaths::SetRoot(s.root);
-    return s;
-  }();
-  return set;
+std::vector<fs::path> Files(const fs::path& root) {
+  std::vector<fs::path> files{root / "ab_local"};
+  for (const auto& p : kPackages) files.push_back(root / p[0] / p[1]);
+  return files;
 }
 
-// Drops the set's files from the page cache (clean pages only; these files only).
-void DropFromCache(const BundleSet& s) {
-  for (const fs::path& p : s.files) {
+void DropFromCache(const std::vector<fs::path>& files) {
+  for (const fs::path& p : files) {
     int fd = ::open(p.c_str(), O_RDONLY);
     if (fd < 0) continue;
+    ::fdatasync(fd);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
   }
 }
 
-// The limit: each file's bytes into memory, one after another, as the loader reads them.
-void ReadAll(const BundleSet& s) {
-  for (const fs::path& p : s.files) {
-    int fd = ::open(p.c_str(), O_RDONLY);
-    std::vector<char> bytes(static_cast<size_t>(fs::file_size(p)));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    benchmark::DoNotOptimize(bytes.data());
+std::vector<uint8_t> Read(const fs::path& p) {
+  std::vector<uint8_t> bytes;
+  int fd = ::open(p.c_str(), O_RDONLY);
+  if (fd < 0) return bytes;
+  bytes.resize(static_cast<size_t>(fs::file_size(p)));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The floor: bytes in, heads descrambled, the used pages out of the archive and decoded together.
+bool ReadAndDecodeUsed(const fs::path& root, const std::vector<std::string>& pages) {
+  std::vector<uint8_t> atlasPackage;
+  for (const fs::path& p : Files(root)) {
+    std::vector<uint8_t> bytes = Read(p);
+    if (bytes.empty()) return false;
+    if (p.filename() != "ab_local") Gs::BundleScramble::ApplyHead(bytes);
+    if (p.filename() == "spriteatlas.ab") atlasPackage = std::move(bytes);
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(atlasPackage.data(), atlasPackage.size(), 0, &error);
+  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  zip_error_fini(&error);
+  if (!zip) return false;
+  std::vector<std::vector<uint8_t>> encoded(pages.size());
+  bool ok = true;
+  for (size_t i = 0; i < pages.size() && ok; ++i) {
+    zip_stat_t st;
+    zip_file_t* f = zip_stat(zip, pages[i].c_str(), 0, &st) == 0 ? zip_fopen(zip, pages[i].c_str(), 0) : nullptr;
+    ok = f != nullptr;
+    if (!f) break;
+    encoded[i].resize(st.size);
+    ok = zip_fread(f, encoded[i].data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_fclose(f);
+  }
+  zip_discard(zip);
+  if (!ok) return false;
+  std::vector<std::shared_ptr<Gs::Texture2D>> decoded(pages.size());
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    threads.emplace_back([&, i] { decoded[i] = Gs::TextureLoader::LoadFromMemory(pages[i], encoded[i]); });
+  }
+  for (std::thread& t : threads) t.join();
+  return std::all_of(decoded.begin(), decoded.end(), [](const auto& t) { return t != nullptr; });
 }
 
 struct Host : Gs::Component {};
 
-// A fresh engine and bundle layer: manifest, then every bundle, until all have reported.
-void LoadAll() {
+// The game's way: the four packages through the bundle layer, then the atlases and their used pages.
+bool LoadPackages(const std::vector<std::string>& pages) {
   Gs::Engine engine;
   auto* mgr = VoGameFramework::AssetHelper::AssetBundleMgr::Instance();
   auto* host = Gs::GameObject::Create("Host")->AddComponent<Host>();
   int reported = 0;
-  for (int b = 0; b < kBundles; ++b) {
-    host->StartCoroutine(mgr->LoadAssetBundlePack("g" + std::to_string(b), "content.ab", [&](const std::string&) { ++reported; }));
+  for (const auto& p : kPackages) {
+    host->StartCoroutine(mgr->LoadAssetBundlePack(p[0], p[1], [&](const std::string&) { ++reported; }));
   }
-  while (reported < kBundles) {
+  while (reported < 4) {
     engine.Step();
     std::this_thread::yield();
   }
-}
-
-void BM_ReadBytes(benchmark::State& state) {
-  const BundleSet& s = Set();
-  const bool cold = state.range(0) != 0;
-  for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      DropFromCache(s);
-      state.ResumeTiming();
+  std::vector<std::shared_ptr<Gs::SpriteAtlas>> atlases;
+  std::vector<std::shared_ptr<Gs::Texture2D>> used;
+  for (const char* name : kAtlases) {
+    auto atlas = mgr->LoadResource<Gs::SpriteAtlas>("spriteatlas", "spriteatlas.ab", name, false);
+    if (!atlas) return false;
+    for (const auto& [spriteName, sprite] : atlas->sprites) {
+      const auto& t = sprite->texture;
+      if (std::find(pages.begin(), pages.end(), t->name) != pages.end() &&
+          std::find(used.begin(), used.end(), t) == used.end()) {
+        used.push_back(t);
+      }
     }
-    ReadAll(s);
+    atlases.push_back(std::move(atlas));
   }
-  state.SetBytesProcessed(state.iterations() * s.bytes);
-  state.SetLabel(std::string(cold ? "cold" : "warm") + ", the limit: read " + std::to_string(s.bytes >> 10) + " KiB of files");
+  for (const auto& t : used) Gs::TextureDecodeQueue::Start(*t);
+  bool ok = used.size() == pages.size();
+  for (const auto& t : used) ok = Gs::TextureDecodeQueue::Finish(*t, true) && !t->pixels.empty() && ok;
+  return ok;
 }
 
-void BM_LoadBundles(benchmark::State& state) {
-  const BundleSet& s = Set();
-  const bool cold = state.range(0) != 0;
-  Gs::Debug::SetConsoleEcho(false);
-  for (auto _ : state) {
-    if (cold) {
-      state.PauseTiming();
-      DropFromCache(s);
-      state.ResumeTiming();
+// The "home-textures" line of one seeded start of the game to its home screen.
+std::vector<std::string> HomePages(const fs::path& game) {
+  const fs::path data = fs::temp_directory_path() / ("gapstride_bench_bundles_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  const std::string command = "GAPSTRIDE_EXIT_AT_HOME=1 '" + game.string() + "' --headless --seed 1 --data-dir '" +
+                              data.string() + "' --frames 100000 2>/dev/null";
+  std::vector<std::string> pages;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, out)) {
+      std::string text(line);
+      if (text.rfind("home-textures", 0) != 0) continue;
+      std::istringstream words(text.substr(13));
+      for (std::string w; words >> w;) {
+        if (w.size() > 4 && w.ends_with(".png")) pages.push_back(w);
+      }
     }
-    LoadAll();
+    ::pclose(out);
   }
-  state.SetBytesProcessed(state.iterations() * s.bytes);
-  state.SetLabel(std::string(cold ? "cold" : "warm") + ", 20 MiB of content in " + std::to_string(s.files.size()) + " files");
+  fs::remove_all(data);
+  return pages;
 }
 
-BENCHMARK(BM_ReadBytes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadBundles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main() {
+  const fs::path buildDir = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  const fs::path root = buildDir / "ab_local";
+  const std::vector<std::string> pages = HomePages(buildDir / "gapstride");
+  if (pages.empty()) {
+    std::fprintf(stderr, "the game did not say which pages its home screen shows\n");
+    return 1;
+  }
+  Gs::Debug::SetConsoleEcho(false);
+  Gs::Sdl::InstallCodecs();
+  Gs::RegisterAtlasAssetType();
+  Gs::BundlePaths::SetRoot(root);
+  // Only what a first screen asks for is decoded, on both sides.
+  Gs::TextureDecodeQueue::HoldTheRest();
+  const std::vector<fs::path> files = Files(root);
+  uintmax_t bytes = 0;
+  for (const fs::path& f : files) bytes += fs::file_size(f);
+
+  std::printf("%zu pages used: ", pages.size());
+  for (const std::string& p : pages) std::printf("%s ", p.c_str());
+  std::printf("\n%-40s %12s %12s %8s\n", "", "bundle layer", "floor", "ratio");
+  for (bool cold : {false, true}) {
+    const int rounds = cold ? 5 : 9;
+    std::vector<double> game, floor;
+    for (int i = 0; i < rounds; ++i) {
+      if (cold) DropFromCache(files);
+      auto t0 = Clock::now();
+      if (!LoadPackages(pages)) {
+        std::fprintf(stderr, "the bundle layer did not load the packages\n");
+        return 1;
+      }
+      game.push_back(Ms(t0));
+      if (cold) DropFromCache(files);
+      t0 = Clock::now();
+      if (!ReadAndDecodeUsed(root, pages)) {
+        std::fprintf(stderr, "the floor could not read the packages\n");
+        return 1;
+      }
+      floor.push_back(Ms(t0));
+    }
+    char label[64];
+    std::snprintf(label, sizeof label, "four packages, %.1f MiB, %s (median of %d)", static_cast<double>(bytes) / (1 << 20),
+                  cold ? "cold" : "warm", rounds);
+    std::printf("%-40s %9.1f ms %9.1f ms %7.2fx  (goal <= 1.3x)\n", label, Median(game), Median(floor),
+                Median(game) / Median(floor));
+  }
+  return 0;
+}

@@ -69,7 +69,7 @@ void WriteEntry(zip_t* archive, const Entry& entry, const fs::path& path) {
     zip_int64_t n = zip_fread(file.get(), block.data(), block.size());
     if (n < 0) throw ZipExtractError("Cannot read entry " + entry.name + ": " + zip_file_strerror(file.get()));
     if (n == 0) break;
-    out.write(block.data(), n);
+    out.write(block.data(), static_cast<std::streamsize>(n));  // at most one block
     if (!out) throw ZipExtractError("Cannot write file " + path.string());
   }
   out.close();

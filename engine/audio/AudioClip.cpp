@@ -12,6 +12,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include "engine/core/BitCast.h"
 #include "engine/log/Log.h"
 
 // [SECTION] helpers
@@ -117,10 +118,10 @@ DecodeResult DecodeWav(std::span<const uint8_t> in) {
   for (int16_t& s : out.pcm) {
     if (format == kWaveFloat) {
       if (bits == 32) {
-        s = FromFloat(std::bit_cast<float>(ReadU32(p)));
+        s = FromFloat(BitCast<float>(ReadU32(p)));
       } else {
         uint64_t raw = ReadU32(p) | (static_cast<uint64_t>(ReadU32(p + 4)) << 32);
-        s = FromFloat(std::bit_cast<double>(raw));
+        s = FromFloat(BitCast<double>(raw));
       }
     } else if (bits == 8) {
       s = static_cast<int16_t>((p[0] - 128) * 256);

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/FloatChars.h"
 #include "engine/log/Log.h"
 
 namespace Gs {
@@ -748,7 +749,7 @@ std::vector<PreferencesStore::Entry> PreferencesStore::Entries() const {
           e.value = "nan";
         } else {
           char buf[32];
-          auto res = std::to_chars(buf, buf + sizeof buf, static_cast<float>(sqlite3_column_double(stmt, 2)));
+          auto res = FloatToChars(buf, buf + sizeof buf, static_cast<float>(sqlite3_column_double(stmt, 2)));
           e.value.assign(buf, res.ptr);
         }
         break;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,9 @@ struct PageKey {
   std::string file;
   size_t size = 0;
   uint64_t hash = 0;
-  auto operator<=>(const PageKey&) const = default;
+  // By file, then size, then hash. Written out: a defaulted <=> needs
+  // std::string's own <=>, which older standard libraries lack.
+  bool operator<(const PageKey& o) const { return std::tie(file, size, hash) < std::tie(o.file, o.size, o.hash); }
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
@@ -53,7 +56,10 @@ PageCache& Pages() {
   return *cache;
 }
 
-std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
+// The page of those bytes: the live one when there is one, else a new one,
+// deferred (its pixels decode when first needed, see TextureDecodeQueue)
+// when `deferred` and the image allows it.
+std::shared_ptr<Texture2D> SharedPage(const AssetFile& file, bool deferred) {
   const PageKey key{file.name, file.bytes.size(), Fnv1a(file.bytes)};
   PageCache& cache = Pages();
   {
@@ -62,15 +68,24 @@ std::shared_ptr<Texture2D> SharedPage(const AssetFile& file) {
       if (std::shared_ptr<Texture2D> live = it->second.lock()) return live;
     }
   }
-  std::shared_ptr<Texture2D> page = TextureLoader::LoadFromMemory(file.name, file.bytes);
-  if (!page) return nullptr;
+  std::shared_ptr<Texture2D> page = deferred ? TextureLoader::LoadDeferred(file.name, file.bytes) : nullptr;
+  if (!page) {
+    page = TextureLoader::LoadFromMemory(file.name, file.bytes);
+    if (!page) return nullptr;
+    // A page is drawn soon after it is decoded: the renderer may upload it
+    // ahead (a deferred one goes on that queue once decoded).
+    TextureUploadQueue::Add(page);
+  }
   {
     std::lock_guard lock(cache.mutex);
     std::erase_if(cache.pages, [](const auto& entry) { return entry.second.expired(); });
-    cache.pages[key] = page;
+    // Two threads may have made the same page at once: the first one kept wins.
+    auto [it, fresh] = cache.pages.try_emplace(key, page);
+    if (!fresh) {
+      if (std::shared_ptr<Texture2D> live = it->second.lock()) return live;
+      it->second = page;
+    }
   }
-  // A page is drawn soon after it is decoded: the renderer may upload it ahead.
-  TextureUploadQueue::Add(page);
   return page;
 }
 
@@ -138,7 +153,7 @@ std::shared_ptr<SpriteAtlas> DecodeSpriteAtlas(const AssetData& data) {
     const int width = Int(page, "width", pageWhere), height = Int(page, "height", pageWhere);
     const AssetFile* image = data.Companion(file);
     if (!image) throw AtlasError(pageWhere + ": the image is not stored with the atlas");
-    std::shared_ptr<Texture2D> texture = SharedPage(*image);
+    std::shared_ptr<Texture2D> texture = SharedPage(*image, false);
     if (!texture) throw AtlasError(pageWhere + ": the image does not decode");
     if (texture->width != width || texture->height != height) {
       throw AtlasError(pageWhere + ": the image is " + std::to_string(texture->width) + "x" +
@@ -173,11 +188,13 @@ void RegisterAtlasAssetType() {
       for (auto& [name, sprite] : atlas.sprites) sprite->texture.reset();
       atlas.sprites.clear();
     });
-    // The pages are the slow part of an atlas (PNG inflation): decode them
-    // on the loading thread, where the shared page cache keeps them for the
-    // main thread's decode.
+    // The pages are the slow part of an atlas (PNG inflation). The loading
+    // thread makes them deferred, sized from their headers, and the shared
+    // page cache keeps them for the main thread's atlas decode; their pixels
+    // decode when they are first drawn, or in the background after the
+    // first frame, so start-up waits only for the pages the first screen shows.
     AssetDecoders::RegisterPreparer("spriteatlas", [](const AssetData&, const AssetFile& page) -> std::shared_ptr<void> {
-      return SharedPage(page);
+      return SharedPage(page, true);
     });
     AssetDecoders::RegisterSubAssets("spriteatlas", [](const AssetData& data) {
       std::shared_ptr<SpriteAtlas> atlas = DecodeSpriteAtlas(data);

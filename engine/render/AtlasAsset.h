@@ -22,7 +22,11 @@
 //
 // Page images decode through TextureLoader's decoder (the SDL backend
 // installs it). Registration is idempotent and may run on any thread;
-// decoding runs where the asset is loaded (the main thread for bundles).
+// decoding runs where the asset is loaded, except for pages the bundle's
+// loading thread prepared: those are deferred PNG pages, sized and checked
+// from their headers and decoded when first drawn (TextureDecodeQueue), so
+// a page whose image data is broken past its header is found then, logged,
+// and draws as nothing.
 #pragma once
 #include <memory>
 

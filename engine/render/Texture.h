@@ -14,6 +14,8 @@
 
 namespace Gs {
 
+struct PendingPixels;
+
 class Texture2D {
  public:
   Texture2D(int w, int h, std::vector<uint8_t> rgba) : width(w), height(h), pixels(std::move(rgba)) {}
@@ -21,6 +23,9 @@ class Texture2D {
   int width;
   int height;
   std::vector<uint8_t> pixels;  // RGBA8, row 0 at the top
+  // Set while the pixels are still encoded (a deferred atlas page): see
+  // TextureDecodeQueue, whose Finish moves them into `pixels`.
+  std::shared_ptr<PendingPixels> pending;
   // The renderer's texture made from `pixels`, created on first draw.
   std::shared_ptr<void> backendHandle;
 };

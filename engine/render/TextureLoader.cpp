@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/log/Log.h"
+#include "engine/render/TextureDecodeQueue.h"
 
 namespace Gs {
 
@@ -36,6 +37,11 @@ std::shared_ptr<Texture2D> TextureLoader::LoadFromMemory(const std::string& name
   }
   Debug::LogError("Image '" + name + "' could not be decoded: " + error);
   return nullptr;
+}
+
+std::shared_ptr<Texture2D> TextureLoader::LoadDeferred(const std::string& name, std::vector<uint8_t> bytes) {
+  if (!HasDecoder()) return nullptr;
+  return TextureDecodeQueue::Defer(name, std::move(bytes), InstalledDecoder());
 }
 
 std::shared_ptr<Texture2D> TextureLoader::LoadFromFile(const std::string& path) {

@@ -2,7 +2,7 @@
 // sprites over textures. Decoding goes through one process-wide decoder,
 // which the SDL backend installs (SDL_image); without one, or when the bytes
 // do not decode, a load gives none and logs one line naming the image.
-// Main thread only.
+// Main thread only, but for LoadDeferred, which may run on any thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,10 @@ class TextureLoader {
     return LoadFromMemory(name, bytes.data(), bytes.size());
   }
   static std::shared_ptr<Texture2D> LoadFromFile(const std::string& path);
+  // A texture whose pixels decode later (TextureDecodeQueue), for images
+  // that may wait until they are drawn; none when the bytes are not a PNG
+  // whose size can be read without decoding it (load those at once).
+  static std::shared_ptr<Texture2D> LoadDeferred(const std::string& name, std::vector<uint8_t> bytes);
 
   // A texture of one colour, for flat shapes and tests.
   static std::shared_ptr<Texture2D> Solid(const std::string& name, int width, int height, uint8_t r, uint8_t g,

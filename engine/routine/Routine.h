@@ -10,7 +10,6 @@
 //   co_yield std::make_shared<MyWait>();    // an instruction of its own
 // Main thread only.
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
+#include "engine/core/CoroutineCompat.h"
 
 namespace Gs {
 
@@ -80,45 +80,45 @@ class Routine final : public IEnumerator {
     YieldValue current;
     std::exception_ptr error;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
 
-    std::suspend_always yield_value(std::nullptr_t) {
+    coro::suspend_always yield_value(std::nullptr_t) {
       current = std::monostate{};
       return {};
     }
-    std::suspend_always yield_value(WaitForSeconds w) {
+    coro::suspend_always yield_value(WaitForSeconds w) {
       current = w;
       return {};
     }
-    std::suspend_always yield_value(WaitForSecondsRealtime w) {
+    coro::suspend_always yield_value(WaitForSecondsRealtime w) {
       current = w;
       return {};
     }
-    std::suspend_always yield_value(Routine&& child) {
+    coro::suspend_always yield_value(Routine&& child) {
       current = std::shared_ptr<IEnumerator>(std::make_shared<Routine>(std::move(child)));
       return {};
     }
-    std::suspend_always yield_value(Coroutine c) {
+    coro::suspend_always yield_value(Coroutine c) {
       current = std::move(c);
       return {};
     }
-    std::suspend_always yield_value(YieldValue v) {
+    coro::suspend_always yield_value(YieldValue v) {
       current = std::move(v);
       return {};
     }
     template <class T>
       requires std::is_base_of_v<IEnumerator, T>
-    std::suspend_always yield_value(std::shared_ptr<T> e) {
+    coro::suspend_always yield_value(std::shared_ptr<T> e) {
       current = std::shared_ptr<IEnumerator>(std::move(e));
       return {};
     }
     template <class T>
       requires std::is_base_of_v<YieldInstruction, T>
-    std::suspend_always yield_value(std::shared_ptr<T> w) {
+    coro::suspend_always yield_value(std::shared_ptr<T> w) {
       current = std::shared_ptr<YieldInstruction>(std::move(w));
       return {};
     }
@@ -135,8 +135,8 @@ class Routine final : public IEnumerator {
   bool Done() const { return !handle || handle.done(); }
 
  private:
-  explicit Routine(std::coroutine_handle<promise_type> h) : handle(h) {}
-  std::coroutine_handle<promise_type> handle;
+  explicit Routine(coro::coroutine_handle<promise_type> h) : handle(h) {}
+  coro::coroutine_handle<promise_type> handle;
 };
 
 // A routine made by a factory, so that Reset starts it over.

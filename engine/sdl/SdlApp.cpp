@@ -120,7 +120,9 @@ struct SdlApp::Impl {
             static_cast<float>(height) - (y * pointerScaleY - static_cast<float>(picture.y))};
   }
   int FingerId(SDL_FingerID id, bool create);
-  void Draw();
+  bool Draw();  // false when the renderer held the frame
+  bool DrawWhole();  // the same, never held
+  void MakeRenderer();
   void RenderStep();
   std::vector<uint8_t> ReadPixels() const;
   bool SaveShot(const std::string& path);
@@ -216,7 +218,7 @@ bool SdlApp::Impl::StartVideo() {
   if (!sdlRenderer) return Fail(std::string("Renderer could not be created: ") + SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdlRenderer, &info) == 0 && info.name) rendererName = info.name;
-  renderer = std::make_unique<SdlRenderer>(sdlRenderer);
+  MakeRenderer();
   UpdateSize();
   return true;
 }
@@ -316,7 +318,7 @@ void SdlApp::Impl::Handle(const SDL_Event& e, InputQueue& q) {
       break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture is gone; upload them again on first use.
-      renderer = std::make_unique<SdlRenderer>(sdlRenderer);
+      MakeRenderer();
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -381,12 +383,30 @@ void SdlApp::Impl::Handle(const SDL_Event& e, InputQueue& q) {
   }
 }
 
-void SdlApp::Impl::Draw() {
-  if (!renderer) return;
+void SdlApp::Impl::MakeRenderer() {
+  renderer = std::make_unique<SdlRenderer>(sdlRenderer);
+  // On screen, a frame still waiting for its textures keeps the last
+  // picture up rather than stalling; headless pictures are always whole.
+  renderer->HoldIncompleteFrames(!options.headless);
+}
+
+bool SdlApp::Impl::DrawWhole() {
+  if (!renderer) return false;
+  renderer->HoldIncompleteFrames(false);
+  const bool drawn = Draw();
+  renderer->HoldIncompleteFrames(!options.headless);
+  return drawn;
+}
+
+bool SdlApp::Impl::Draw() {
+  if (!renderer) return false;
   ui.Build(engine, list);
   const bool bars = picture.w != outW || picture.h != outH;
   if (bars) SDL_RenderSetViewport(sdlRenderer, &picture);
-  renderer->Draw(list);
+  if (!renderer->Draw(list)) {
+    if (bars) SDL_RenderSetViewport(sdlRenderer, nullptr);
+    return false;
+  }
   if (bars) {
     // Clearing filled the whole output; the bars beside the picture are black.
     SDL_RenderSetViewport(sdlRenderer, nullptr);
@@ -397,6 +417,7 @@ void SdlApp::Impl::Draw() {
   // The software renderer draws queued commands only when flushed; headless
   // there is no present to do it.
   if (options.headless) SDL_RenderFlush(sdlRenderer);
+  return true;
 }
 
 std::vector<uint8_t> SdlApp::Impl::ReadPixels() const {
@@ -430,7 +451,8 @@ void SdlApp::Impl::RenderStep() {
     pendingShot.clear();
     return;
   }
-  Draw();
+  // A held frame leaves the last picture on screen (and a screenshot waits for a whole one).
+  if (!Draw()) return;
   if (!pendingShot.empty()) {
     SaveShot(pendingShot);
     pendingShot.clear();
@@ -468,7 +490,7 @@ SdlRenderer& SdlApp::renderer() { return *impl->renderer; }
 SDL_Window* SdlApp::window() const { return impl->window; }
 
 void SdlApp::RenderFrame() {
-  if (impl->ok) impl->Draw();
+  if (impl->ok) impl->DrawWhole();
 }
 
 bool SdlApp::Screenshot(const std::string& path) {
@@ -476,7 +498,7 @@ bool SdlApp::Screenshot(const std::string& path) {
     Debug::LogError("Screenshot '" + path + "' could not be written: no renderer");
     return false;
   }
-  impl->Draw();
+  impl->DrawWhole();
   return impl->SaveShot(path);
 }
 

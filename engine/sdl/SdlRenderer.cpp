@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureUploadQueue.h"
 #include "engine/sdl/SdlRendererRecord.h"
 #include "engine/ui/DrawList.h"
@@ -138,6 +139,8 @@ void SdlRenderer::UploadAhead(size_t budgetBytes) {
   for (std::weak_ptr<Texture2D>& t : TextureUploadQueue::Take()) ahead.push_back(std::move(t));
   while (budgetBytes > 0 && !ahead.empty()) {
     std::shared_ptr<Texture2D> texture = ahead.front().lock();
+    // Queued once decoded, so its pixels are only to be moved in.
+    if (texture) TextureDecodeQueue::Finish(*texture, true);
     if (!texture || !CreateSlot(*texture, false)) {
       ahead.pop_front();
       continue;
@@ -371,7 +374,66 @@ SDL_FRect SdlRenderer::SnapEdges(const SDL_FRect& dst, const SDL_Rect& src) {
   return {x0, y0, w, h};
 }
 
-void SdlRenderer::Draw(const DrawList& list) {
+std::vector<std::shared_ptr<Texture2D>> SdlRenderer::ShownTextures() const {
+  std::vector<std::shared_ptr<Texture2D>> out;
+  for (const auto& w : shown) {
+    if (auto t = w.lock()) out.push_back(std::move(t));
+  }
+  return out;
+}
+
+bool SdlRenderer::TexturesReady(const DrawList& list) {
+  scratchNeeded.clear();
+  const DrawVertex* v = list.vertices.data();
+  for (const DrawBatch& b : list.batches) {
+    if (b.texture < 0 || b.indexCount <= 0) continue;
+    Texture2D* texture = list.textures[static_cast<size_t>(b.texture)].get();
+    if (!texture || std::find(scratchNeeded.begin(), scratchNeeded.end(), texture) != scratchNeeded.end()) continue;
+    const int* idx = list.indices.data() + b.firstIndex;
+    bool visible = false;
+    for (int i = 0; i + 3 <= b.indexCount && !visible; i += 3) {
+      visible = v[idx[i]].a != 0 || v[idx[i + 1]].a != 0 || v[idx[i + 2]].a != 0;
+    }
+    if (visible) scratchNeeded.push_back(texture);
+  }
+  // Every decode this frame needs runs at once, side by side.
+  for (Texture2D* t : scratchNeeded) TextureDecodeQueue::Start(*t);
+  if (!holdIncomplete) {
+    for (Texture2D* t : scratchNeeded) TextureDecodeQueue::Finish(*t, true);
+    return true;
+  }
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const auto budget = static_cast<Uint64>(kHeldUploadMs / 1000.0 * static_cast<double>(SDL_GetPerformanceFrequency()));
+  bool ready = true;
+  for (Texture2D* t : scratchNeeded) {
+    if (!TextureDecodeQueue::Finish(*t, false)) {
+      ready = false;
+      continue;
+    }
+    // One that cannot be made draws as nothing; it is not waited for.
+    if (!CreateSlot(*t, false)) continue;
+    TextureEntry& entry = EntryFor(*t);
+    const int strip = std::max(1, static_cast<int>((size_t{1} << 20) / (static_cast<size_t>(t->width) * 4)));
+    while (entry.rowsUploaded < t->height && SDL_GetPerformanceCounter() - start < budget) {
+      UploadRows(*t, entry, strip);
+    }
+    if (entry.rowsUploaded < t->height) ready = false;
+  }
+  return ready;
+}
+
+bool SdlRenderer::Draw(const DrawList& list) {
+  if (!TexturesReady(list)) return false;
+  shown.clear();
+  for (Texture2D* needed : scratchNeeded) {
+    auto it = std::find_if(list.textures.begin(), list.textures.end(), [&](const auto& t) { return t.get() == needed; });
+    if (it != list.textures.end()) shown.push_back(*it);
+  }
+  if (!drewWholeFrame && !scratchNeeded.empty()) {
+    drewWholeFrame = true;
+    // The first screen is out: what it did not need may decode now.
+    TextureDecodeQueue::StartTheRest();
+  }
   SetClip(nullptr);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   const SDL_Color clear{byte(list.clearColor.r), byte(list.clearColor.g), byte(list.clearColor.b), 255};
@@ -384,7 +446,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   }
   if (list.vertices.empty()) {
     UploadAhead(kUploadAheadBytes);
-    return;
+    return true;
   }
 
   static_assert(sizeof(SDL_Color) == 4, "vertex colours are passed to SDL as SDL_Color");
@@ -456,6 +518,7 @@ void SdlRenderer::Draw(const DrawList& list) {
   }
   SetClip(nullptr);
   UploadAhead(kUploadAheadBytes);
+  return true;
 }
 
 }  // namespace Gs

@@ -5,6 +5,15 @@
 // TextureUploadQueue go up a strip per frame before their first draw. Destroying the renderer releases
 // every texture it made, even those whose Texture2D lives on.
 //
+// Textures whose pixels are still encoded (TextureDecodeQueue) start
+// decoding together when a frame first needs them. Normally the frame waits
+// for them. A renderer that holds incomplete frames (a window's) instead
+// leaves such a frame undrawn while they decode and go up, a few
+// milliseconds of uploading a frame, and the previous picture (the loading
+// screen, at start-up) stays: no frame stalls on them. After its first whole
+// frame the renderer lets the textures nobody has drawn yet decode in the
+// background.
+//
 // What nobody can see is not drawn (triangles whose vertices are all at
 // alpha 0); a copy at its own size stays an exact copy; an opaque image at
 // full alpha is written without blending (same pixels, less work).
@@ -35,15 +44,23 @@ class SdlRenderer {
   // millisecond or two of copying, so a frame keeps its budget while the
   // pages it will soon draw go up.
   static constexpr size_t kUploadAheadBytes = size_t{4} << 20;
+  // Time a held frame spends uploading what it is waiting for: it draws
+  // nothing, so most of a frame's budget is free for it.
+  static constexpr double kHeldUploadMs = 8.0;
 
   explicit SdlRenderer(SDL_Renderer* renderer);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  void Draw(const DrawList& list);
+  // Draws the list; false when the frame is held (nothing drawn: do not present).
+  bool Draw(const DrawList& list);
+  // Holds frames whose textures are not all decoded and uploaded yet (see above).
+  void HoldIncompleteFrames(bool on) { holdIncomplete = on; }
   SDL_Renderer* sdl() const { return renderer; }
   int textureUploads() const { return uploads; }
+  // The textures the last drawn frame showed, in the order first drawn.
+  std::vector<std::shared_ptr<Texture2D>> ShownTextures() const;
   // Keeps the SDL calls of every later Draw in `calls` (appended; none stops).
   void Record(std::vector<SdlRecordedCall>* calls) { recording = calls; }
 
@@ -58,6 +75,9 @@ class SdlRenderer {
   void UploadRows(Texture2D& texture, TextureEntry& entry, int rows);
   // Up to `budgetBytes` of the queued textures (TextureUploadQueue), a strip at a time.
   void UploadAhead(size_t budgetBytes);
+  // Whether every texture the list shows has its pixels and (when holding)
+  // is uploaded; starts their decodes and uploads what it can first.
+  bool TexturesReady(const DrawList& list);
   void DrawTextured(const DrawList& list, const int* indices, int count, Texture2D& texture, SDL_Texture* tex);
   // The triangles of `indices` with any vertex above alpha 0 (the input itself when all are).
   const int* VisibleTriangles(const DrawList& list, const int* indices, int count, int& visible);
@@ -82,6 +102,10 @@ class SdlRenderer {
   std::vector<int> scratchIndices;
   std::vector<SdlRecordedCall>* recording = nullptr;
   std::deque<std::weak_ptr<Texture2D>> ahead;  // textures being uploaded before their first draw
+  std::vector<Texture2D*> scratchNeeded;
+  std::vector<std::weak_ptr<Texture2D>> shown;
+  bool holdIncomplete = false;
+  bool drewWholeFrame = false;  // a frame with textures has been drawn
 };
 
 }  // namespace Gs

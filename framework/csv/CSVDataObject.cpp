@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/UninitArray.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Extensions.h"
 #include "framework/core/VoGFHelper.h"
@@ -80,7 +81,7 @@ void CSVDataObject::Store(std::string_view major, const std::vector<std::string_
   const size_t n = values.size();
   size_t chars = major.size();
   for (std::string_view v : values) chars += v.size();
-  auto block = std::make_unique_for_overwrite<uint32_t[]>(2 * n + (chars + sizeof(uint32_t) - 1) / sizeof(uint32_t));
+  auto block = Gs::MakeUninitArray<uint32_t>(2 * n + (chars + sizeof(uint32_t) - 1) / sizeof(uint32_t));
   char* characters = reinterpret_cast<char*>(block.get() + 2 * n);
   uint32_t end = 0;
   for (size_t k = 0; k < n; ++k) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "engine/core/UninitArray.h"
 #include "engine/log/Log.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/MemoryHints.h"
@@ -313,7 +314,7 @@ std::shared_ptr<CSVTable> CSVTable::Build(std::string_view tableName, std::strin
   // never touched.
   block->rows.reserve(rowBound);
   Core::MemoryHints::AdviseHugePages(block->rows.data(), rowBound * sizeof(CSVDataObject));
-  block->spans = std::make_unique_for_overwrite<uint32_t[]>(rowBound * header.size() * 2);
+  block->spans = Gs::MakeUninitArray<uint32_t>(rowBound * header.size() * 2);
   Core::MemoryHints::AdviseHugePages(block->spans.get(), rowBound * header.size() * 2 * sizeof(uint32_t));
   uint32_t* spanCursor = block->spans.get();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/FloatChars.h"
 #include "framework/core/Exceptions.h"
 #include "framework/core/Extensions.h"
 #include "framework/json/JsonObject.h"
@@ -19,7 +20,7 @@ std::string FloatText(T value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  auto [end, ec] = Gs::FloatToCharsScientific(buffer, buffer + sizeof buffer, value);
   std::string_view sci(buffer, static_cast<size_t>(end - buffer));
   bool negative = sci.front() == '-';
   if (negative) sci.remove_prefix(1);

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
 #include "game/bot/FailScreenBot.h"
 #include "game/classic/ClassicRules.h"
@@ -47,30 +46,19 @@ bool AutoPlayer::CanPress() const { return human.Exact() || sincePress >= HumanT
 
 float AutoPlayer::Uniform() { return static_cast<float>(rng.GenerateNext()) / 4294967296.0f; }
 
-Gs::Vector2 AutoPlayer::ScreenCentre(const Gs::Transform* t) {
-  // World space is window pixels, y up: the rect's centre there is where a finger touches it.
-  return t->TransformPoint(t->rect().center());
-}
+Gs::Vector2 AutoPlayer::ScreenCentre(const Gs::Transform* t) { return ScreenCentreOf(t); }
 
 void AutoPlayer::FingerDown(Gs::Vector2 screenPoint) {
-  Gs::EventSystem* events = Gs::EventSystem::current();
-  if (!events) return;
-  events->queue().TouchDown(kFingerId, screenPoint);
-  sincePress = 0;
-  fingerDown = true;
-  fingerAt = screenPoint;
+  if (finger.Down(screenPoint)) sincePress = 0;
 }
 
 void AutoPlayer::FingerUp() {
-  if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchUp(kFingerId, fingerAt);
-  fingerDown = false;
+  finger.Up();
   holdingStick = false;
-  tapLeft = 0;
 }
 
 void AutoPlayer::Tap(Gs::Vector2 screenPoint) {
-  FingerDown(screenPoint);
-  tapLeft = kTapSeconds;
+  if (finger.Tap(screenPoint, kTapSeconds)) sincePress = 0;
 }
 
 void AutoPlayer::LateUpdate() {
@@ -78,9 +66,8 @@ void AutoPlayer::LateUpdate() {
   sincePress += dt;
   TrackRun();
   // A finger that is down first finishes what it is doing.
-  if (fingerDown && !holdingStick) {
-    tapLeft -= dt;
-    if (tapLeft <= 0) FingerUp();
+  if (finger.IsDown() && !holdingStick) {
+    finger.CountDownTap(dt);
     return;
   }
   // Before start-up has made the game model there is nothing to play.

@@ -29,6 +29,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 #include "framework/random/Pcg32.h"
+#include "game/bot/BotFinger.h"
 #include "game/bot/FailScreenBot.h"
 #include "game/bot/HumanTiming.h"
 
@@ -107,10 +108,8 @@ class AutoPlayer : public Gs::Component {
   Pcg::Pcg32 rng;
 
   // The finger.
-  bool fingerDown = false;
+  BotFinger finger{kFingerId};
   bool holdingStick = false;
-  float tapLeft = 0;  // seconds until a tap's finger lifts
-  Gs::Vector2 fingerAt;
 
   // Home.
   float homeSeen = 0;

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
 #include "game/bot/FailScreenBot.h"
 #include "game/classic/FailView.h"
@@ -28,42 +27,40 @@ float ReachOf(const CutModePlayView::MelonProbe& m, Gs::Vector2 hand) {
 
 }  // namespace
 
-CutAutoPlayer::CutAutoPlayer(CutAutoPlayerOptions options) : opts(options), rng(options.seed, 0xc07) {}
+CutAutoPlayer::CutAutoPlayer(CutAutoPlayerOptions options)
+    : opts(options), rng(options.seed, 0xc07), human(options.skill, options.seed) {}
+
+double CutAutoPlayer::missProbability() const { return opts.missProbability.value_or(human.Exact() ? 0.1 : 0.0); }
+
+bool CutAutoPlayer::CanPress() const { return human.Exact() || sincePress >= HumanTiming::kMinTapGapSeconds; }
 
 float CutAutoPlayer::Uniform() { return static_cast<float>(rng.GenerateNext()) / 4294967296.0f; }
 
-Gs::Vector2 CutAutoPlayer::ScreenCentre(const Gs::Transform* t) { return t->TransformPoint(t->rect().center()); }
+Gs::Vector2 CutAutoPlayer::ScreenCentre(const Gs::Transform* t) { return ScreenCentreOf(t); }
 
 void CutAutoPlayer::FingerDown(Gs::Vector2 screenPoint) {
-  Gs::EventSystem* events = Gs::EventSystem::current();
-  if (!events) return;
-  events->queue().TouchDown(kFingerId, screenPoint);
-  fingerDown = true;
-  fingerAt = screenPoint;
+  if (finger.Down(screenPoint)) sincePress = 0;
 }
 
 void CutAutoPlayer::FingerUp() {
-  if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchUp(kFingerId, fingerAt);
-  fingerDown = false;
+  finger.Up();
   holding = false;
-  tapLeft = 0;
 }
 
 void CutAutoPlayer::Tap(Gs::Vector2 screenPoint) {
-  FingerDown(screenPoint);
-  tapLeft = kTapSeconds;
+  if (finger.Tap(screenPoint, kTapSeconds)) sincePress = 0;
 }
 
 void CutAutoPlayer::OnDisable() {
   // A bot that stops lifts its finger, so the next touch starts clean.
-  if (fingerDown) FingerUp();
+  if (finger.IsDown()) FingerUp();
 }
 
 void CutAutoPlayer::LateUpdate() {
   const float dt = Gs::Time::deltaTime();
-  if (fingerDown && !holding) {
-    tapLeft -= dt;
-    if (tapLeft <= 0) FingerUp();
+  sincePress += dt;
+  if (finger.IsDown() && !holding) {
+    finger.CountDownTap(dt);
     return;
   }
   if (!GameGlobalModel::HasInstance()) return;
@@ -118,22 +115,34 @@ void CutAutoPlayer::HandleHome() {
 
 void CutAutoPlayer::HandleRun(CutModePlayView& cut) {
   const CutModePlayView::RunProbe p = cut.Probe();
+  const float dt = Gs::Time::deltaTime();
   if (p.state != State::Grow) {
     if (holding) FingerUp();
+    stageSeen = false;
     return;
   }
   if (!holding) {
+    if (!human.Exact()) {
+      // The stage has come to rest: a person takes it in before acting.
+      if (!stageSeen) {
+        stageSeen = true;
+        reactionLeft = human.ReactionSeconds();
+      }
+      reactionLeft -= dt;
+      if (reactionLeft > 0 || !CanPress()) return;
+    }
     PlanSwing(cut);
+    if (!human.Exact()) liftAt = PlanLift(cut);
     FingerDown(ScreenCentre(cut.transform()));
     holding = true;
     heldFor = 0;
     return;
   }
-  heldFor += Gs::Time::deltaTime();
+  heldFor += dt;
   // The lift is dispatched before the next frame's growth: the swing judges this length.
-  const bool inWindow = p.stickLength >= low && p.stickLength <= high;
+  const bool due = human.Exact() ? p.stickLength >= low && p.stickLength <= high : heldFor + dt / 2 >= liftAt;
   const bool outOfPatience = heldFor > kPatienceCycles * 2 * std::max(p.oneWayGrowTime, 0.1f);
-  if (inWindow || outOfPatience) {
+  if (due || outOfPatience) {
     FingerUp();
     ++counts.swings;
   }
@@ -155,7 +164,7 @@ void CutAutoPlayer::PlanSwing(CutModePlayView& cut) {
     low = need;
     high = longest;
   }
-  if (Uniform() < opts.missProbability) {
+  if (Uniform() < missProbability()) {
     ++counts.aimedMisses;
     const bool canBeShort = need - kMissMargin > p.minStickLength + kAimMargin;
     const bool canBeLong = reach + kMissMargin < longest - kAimMargin;
@@ -167,6 +176,37 @@ void CutAutoPlayer::PlanSwing(CutModePlayView& cut) {
       high = longest;
     }
   }
+}
+
+float CutAutoPlayer::PlanLift(const CutModePlayView& cut) {
+  const CutModePlayView::RunProbe p = cut.Probe();
+  const float dt = std::max(Gs::Time::deltaTime(), 1e-4f);
+  // The middle of the window, as the eye measures it from the hand.
+  const float middle = (low + high) / 2;
+  const float target = middle + human.LengthJudgementError(middle);
+  // The stick frame by frame from now, as the view grows it; the lift queued
+  // in frame k's late update judges that frame's length. The first pass
+  // through the target is taken, or, if the wave never gets there, the
+  // frame nearest it within two of its cycles.
+  float t = p.nowGrowTime;
+  float length = p.stickLength;
+  float previous = length;
+  int best = 1;
+  float bestOff = 1e30f;
+  const int frames = std::min(100000, static_cast<int>(4 * std::max(p.oneWayGrowTime, 0.1f) / dt) + 2);
+  for (int k = 1; k <= frames; ++k) {
+    if (auto grown = CutRules::GrowStep(t, p.oneWayGrowTime, dt, p.minStickLength)) length = *grown;
+    if (k > 1 && (previous - target) * (length - target) <= 0) {
+      best = std::abs(previous - target) < std::abs(length - target) ? k - 1 : k;
+      break;
+    }
+    if (std::abs(length - target) < bestOff) {
+      bestOff = std::abs(length - target);
+      best = k;
+    }
+    previous = length;
+  }
+  return std::max(0.0f, static_cast<float>(best) * dt + human.TimingErrorSeconds());
 }
 
 void CutAutoPlayer::HandleFail(FailView& fail) {

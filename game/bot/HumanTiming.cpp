@@ -24,6 +24,12 @@ float HumanTiming::TimingErrorSeconds() {
   return std::clamp(Normal(), -kErrorCutSigmas, kErrorCutSigmas) * TimingSigma();
 }
 
+float HumanTiming::LengthJudgementError(float length) {
+  if (Exact()) return 0;
+  const float sigma = kJudgementAtZero * static_cast<float>(1 - skill) * std::abs(length);
+  return std::clamp(Normal(), -kErrorCutSigmas, kErrorCutSigmas) * sigma;
+}
+
 float HumanTiming::ReactionSeconds() {
   if (Exact()) return 0;
   // Reaction times are skewed to the slow side: a log-normal around the mean.

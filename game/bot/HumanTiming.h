@@ -4,6 +4,10 @@
 //     picked up, a platform come to rest) and the finger acting on it;
 //   - timing error: how far a planned press or release lands from the
 //     moment aimed at, early or late, for events the player sees coming;
+//   - judging a length by eye: how far the length a person takes for the
+//     one aimed at is off, in proportion to it. It matters where the thing
+//     watched moves slowly (the cut mode's stick): there a few milliseconds
+//     are a unit or two, and the eye, not the finger, decides;
 //   - taps: no two finger presses less than kMinTapGapSeconds apart.
 //
 // `skill` runs from 0 (a beginner) to 1 (frame-exact: no reaction, no
@@ -26,6 +30,8 @@ class HumanTiming {
   // At skill 0: the standard deviation of the timing error, and the mean reaction.
   static constexpr float kTimingSigmaAtZero = 0.05f;
   static constexpr float kReactionAtZero = 0.45f;
+  // At skill 0: the standard deviation of a length judged by eye, as a fraction of it.
+  static constexpr float kJudgementAtZero = 0.06f;
   // Errors are cut at this many standard deviations (a slip, not a lapse).
   static constexpr float kErrorCutSigmas = 2.5f;
 
@@ -41,6 +47,9 @@ class HumanTiming {
   float TimingErrorSeconds();
   // The standard deviation of TimingErrorSeconds.
   float TimingSigma() const;
+  // Units too short (negative) or too long (positive) that a person takes
+  // `length` to be when judging it by eye.
+  float LengthJudgementError(float length);
 
  private:
   float Uniform();  // in (0, 1)

@@ -5,7 +5,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/EventSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/classic/FailView.h"
@@ -52,38 +51,25 @@ int MenuBot::CheapestAffordableHero() {
   return best;
 }
 
-Gs::Vector2 MenuBot::ScreenCentre(const Gs::Transform* t) { return t->TransformPoint(t->rect().center()); }
+Gs::Vector2 MenuBot::ScreenCentre(const Gs::Transform* t) { return ScreenCentreOf(t); }
 
-void MenuBot::Tap(Gs::Vector2 screenPoint) {
-  Gs::EventSystem* events = Gs::EventSystem::current();
-  if (!events) return;
-  events->queue().TouchDown(kFingerId, screenPoint);
-  fingerDown = true;
-  fingerAt = screenPoint;
-  tapLeft = kTapSeconds;
-}
+void MenuBot::Tap(Gs::Vector2 screenPoint) { finger.Tap(screenPoint, kTapSeconds); }
 
 void MenuBot::FingerUp() {
-  if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchUp(kFingerId, fingerAt);
-  fingerDown = false;
-  tapLeft = 0;
+  finger.Up();
   dragFramesLeft = 0;
 }
 
 void MenuBot::LateUpdate() {
   const float dt = Gs::Time::deltaTime();
-  if (fingerDown) {
+  if (finger.IsDown()) {
     if (dragFramesLeft > 0) {
       // Moves, then holds still before it lifts, so the list does not glide on.
-      if (dragFramesLeft > kDragHoldFrames) {
-        fingerAt = fingerAt + dragStep;
-        if (Gs::EventSystem* events = Gs::EventSystem::current()) events->queue().TouchMove(kFingerId, fingerAt);
-      }
+      if (dragFramesLeft > kDragHoldFrames) finger.Move(finger.At() + dragStep);
       if (--dragFramesLeft == 0) FingerUp();
       return;
     }
-    tapLeft -= dt;
-    if (tapLeft <= 0) FingerUp();
+    finger.CountDownTap(dt);
     return;
   }
   if (!GameGlobalModel::HasInstance()) return;
@@ -208,11 +194,7 @@ void MenuBot::HandleShop(HeroShopView& shop) {
     // Drag the list so the item's centre comes to the window's centre (y up: a drag upwards shows lower items).
     const float dy = window.center().y - rect.center().y;
     const float limited = std::clamp(dy, -window.height * 0.6f, window.height * 0.6f);
-    Gs::EventSystem* events = Gs::EventSystem::current();
-    if (!events) return;
-    fingerAt = window.center() - Gs::Vector2{0, limited / 2};
-    events->queue().TouchDown(kFingerId, fingerAt);
-    fingerDown = true;
+    if (!finger.Down(window.center() - Gs::Vector2{0, limited / 2})) return;
     dragStep = {0, limited / kDragFrames};
     dragFramesLeft = kDragFrames + kDragHoldFrames;
     seen = 0;

@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
+#include "game/bot/BotFinger.h"
 
 class FailView;
 class GuideView;
@@ -73,10 +74,8 @@ class MenuBot : public Gs::Component {
 
   MenuBotOptions opts;
   MenuBotStats counts;
-  bool fingerDown = false;
-  float tapLeft = 0;
+  BotFinger finger{kFingerId};
   int dragFramesLeft = 0;
-  Gs::Vector2 fingerAt;
   Gs::Vector2 dragStep;
   float seen = 0;  // seconds the current screen has been looked at
   Phase phase = Phase::Idle;

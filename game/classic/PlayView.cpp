@@ -20,8 +20,8 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/classic/FailView.h"
 #include "game/classic/PlayViewModel.h"
+#include "game/classic/RunViewParts.h"
 #include "game/core/AssetBundleDef.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
@@ -103,23 +103,12 @@ void EaseByCurve(const Handle& tween, const char* curveName) {
 // ---------------------------------------------------------------------------
 
 void PlayView::DeclareReferences(Gs::TemplateReferences& refs) {
-  refs.Bind("FgImg1", fgImg1);
-  refs.Bind("FgImg2", fgImg2);
-  refs.Bind("FgImg3", fgImg3);
-  refs.Bind("PlayMove", playMove);
-  refs.Bind("PlayMove/Platform1", platform1);
-  refs.Bind("PlayMove/Platform2", platform2);
-  refs.Bind("PlayMove/Platform3", platform3);
+  RunViewParts::BindStageParts(refs, fgImg1, fgImg2, fgImg3, playMove, platform1, platform2, platform3);
   refs.Bind("PlayMove/Stick1", stick1);
   refs.Bind("PlayMove/Stick2", stick2);
   refs.Bind("PlayMove/Cherry", cherryRect);
   refs.Bind("PlayMove/Hero", characterFigure);
-  refs.Bind("SucCountBg", sucBg);
-  refs.Bind("SucCountBg/CompleteCountText", completeCountText);
-  refs.Bind("CherryCountBg", cherryCountBg);
-  refs.Bind("CherryCountBg/CherryCountText", cherryCountText);
-  refs.Bind("TipsText", tipsText);
-  refs.Bind("PerfectText", perfectText);
+  RunViewParts::BindPanels(refs, sucBg, completeCountText, cherryCountBg, cherryCountText, tipsText, perfectText);
   refs.Bind("MaxStickLength", maxStickLengthMark);
   refs.Bind("PerfectLength", perfectLengthMark);
   refs.Bind("PlatformHalfSizeX", platformHalfSizeXMark);
@@ -176,19 +165,8 @@ void PlayView::Start() {
   }
 
   // 5. The score, shown one way in the score text.
-  playViewModel = std::make_shared<PlayViewModel>();
-  playViewModel->InitPlayViewModel();
-  auto set = CreateBindingSet<PlayViewModel>(playViewModel);
-  Gs::Ref<Gs::Text> scoreText = completeCountText;
-  set.Bind<std::string>(std::function<void(const std::string&)>([scoreText](const std::string& value) {
-       if (Gs::Text* t = scoreText.Get()) t->text = value;
-     }))
-      .To(PlayViewModel::kNowCompleteLevel,
-          [](const PlayViewModel& vm) { return Extension::ExtIntToString(vm.NowCompleteLevel()); })
-      .OneWay();
-  set.Build();
   Gs::Ref<PlayView> self = this;
-  playViewModel->SetOnScoreChange([self] {
+  playViewModel = RunViewParts::BindScore(*this, completeCountText, [self] {
     if (PlayView* v = self.Get()) v->OnScoreChangeAni();
   });
 
@@ -291,30 +269,10 @@ void PlayView::ChangeSkin() {
 
 void PlayView::RefreshAllFg() {
   if (!fgSpriteAtlas) return;
-  std::shared_ptr<Gs::Sprite> sprite = fgSpriteAtlas->GetSprite("Fg_" + std::to_string(GameGlobalModel::Instance()->GetBgIndex()));
-  // A theme without a foreground keeps the one on show.
-  if (!sprite) return;
-  for (const auto& fg : allFgs) {
-    if (Gs::Image* image = fg.Get()) {
-      image->sprite = sprite;
-      image->SetNativeSize();
-    }
-  }
-  Gs::Image* first = fgImg1.Get();
-  const float w = first ? first->transform()->sizeDelta.x : 0;
-  if (first) first->transform()->anchoredPosition = {-w, 0};
-  if (Gs::Image* third = fgImg3.Get()) third->transform()->anchoredPosition = {w, 0};
+  RunViewParts::RefreshFgStrips(allFgs, fgSpriteAtlas.get(), GameGlobalModel::Instance()->GetBgIndex());
 }
 
-void PlayView::ResetAllFg() {
-  const float positions[3] = {-static_cast<float>(aimMoveToforwardFgDistance), 0,
-                              static_cast<float>(aimMoveToforwardFgDistance)};
-  for (size_t i = 0; i < allFgs.size(); ++i) {
-    if (Gs::Image* image = allFgs[i].Get()) image->transform()->anchoredPosition = {positions[i], 0};
-  }
-  nowMoveCount = 0;
-  nowNeedMoveToForwardFgIndex = 0;
-}
+void PlayView::ResetAllFg() { RunViewParts::ResetFgStrips(allFgs, nowMoveCount, nowNeedMoveToForwardFgIndex); }
 
 void PlayView::RefreshText() {
   if (Gs::Text* tips = tipsText.Get()) tips->text = SimpleLanguageManager::Instance()->GetLanguageString("stickTips");
@@ -322,23 +280,16 @@ void PlayView::RefreshText() {
 
 void PlayView::ScreenAdaption() {
   const float r = CanvasHeight() / GameGlobalModel::Instance()->baseCanvasRect.y;
-  auto scaleY = [r](Gs::Transform* t) {
-    if (t) t->anchoredPosition.y *= r;
-  };
   if (r < 1) {
     // A shorter screen: lower the platforms so their tops keep their place
-    // against the art, and pull the panels in.
+    // against the art (the panels are pulled in below).
     const float c = (1 - r) * playPlatformSizeY;
     platformPlayPos.y -= c;
     homePlayMovePos.y -= c;
     if (Gs::Transform* layer = playMove.Get()) layer->anchoredPosition = homePlayMovePos;
-    scaleY(cherryCountBg.Get());
-    scaleY(sucBg.Get());
-    scaleY(tipsText ? tipsText->transform() : nullptr);
-    scaleY(perfectText ? perfectText->transform() : nullptr);
-  } else {
-    scaleY(cherryCountBg.Get());
   }
+  RunViewParts::ScalePanels(r, cherryCountBg.Get(), sucBg.Get(), tipsText ? tipsText->transform() : nullptr,
+                            perfectText ? perfectText->transform() : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -503,18 +454,9 @@ void PlayView::GrowStick() {
 }
 
 void PlayView::ShakeCamera() {
-  Gs::Camera* camera = mainCamera.Get();
-  if (nowShakeCount > shakeAimCount - 1) {
-    if (camera) camera->rect = {0, 0, 1, 1};
-    shakeStart = false;
-    nowShakeCount = 0;
-    OpenFailView();
-    return;
-  }
-  const float a = Gs::Random::value();
-  const float b = Gs::Random::value();
-  if (camera) camera->rect = {shakeDelta * (2 * a - 1), shakeDelta * (2 * b - 1), 1, 1};
-  ++nowShakeCount;
+  if (!RunViewParts::ShakeCameraStep(mainCamera.Get(), nowShakeCount, shakeAimCount, shakeDelta)) return;
+  shakeStart = false;
+  OpenFailView();
 }
 
 void PlayView::SwitchUpsideDown() {
@@ -654,24 +596,9 @@ void PlayView::MoveToNextPlatform() {
 }
 
 void PlayView::MoveFgImg() {
-  if (nowMoveCount >= aimMoveCount) {
-    nowMoveCount = 0;
-    const int i = nowNeedMoveToForwardFgIndex;
-    Gs::Image* wrapped = allFgs[static_cast<size_t>(i)].Get();
-    Gs::Image* last = allFgs[static_cast<size_t>((i + 2) % 3)].Get();
-    if (wrapped && last) {
-      wrapped->transform()->anchoredPosition = {last->transform()->anchoredPosition.x + aimMoveToforwardFgDistance, 0};
-    }
-    nowNeedMoveToForwardFgIndex = (i + 1) % 3;
-  }
-  for (const auto& fg : allFgs) {
-    if (Gs::Image* image = fg.Get()) {
-      Gs::Transform* t = image->transform();
-      GameUIHelper::DOAnchorPos(t, {t->anchoredPosition.x - static_cast<float>(oneTimeMoveDistance), t->anchoredPosition.y},
-                                std::max(0.0f, normalMoveTime));
-    }
-  }
-  ++nowMoveCount;
+  // Over the walk's time, whatever the distance walked.
+  RunViewParts::StepFgStrips(allFgs, nowMoveCount, nowNeedMoveToForwardFgIndex, oneTimeMoveDistance,
+                             std::max(0.0f, normalMoveTime));
 }
 
 void PlayView::CharacterFallDownAni() {
@@ -688,55 +615,21 @@ void PlayView::CharacterFallDownAni() {
   });
 }
 
-void PlayView::OpenFailView() {
-  Gs::Transform* popupRoot = GameGlobalModel::Instance()->GetPopupUIRoot();
-  auto failTemplate = GameUIHelper::CreateOneUITemplate("FailView");
-  if (!failTemplate) return;
-  Gs::GameObject* go = failTemplate->Instantiate(popupRoot);
-  if (!go) return;
-  FailView* view = go->GetComponent<FailView>();
-  if (!view) {
-    Gs::Debug::LogError("PlayView: the template \"FailView\" has no FailView");
-    return;
-  }
-  GameUIHelper::SetBaseUIConfig(view, popupRoot);
-  view->InitScore(playViewModel->NowCompleteLevel(), true);
-}
+void PlayView::OpenFailView() { RunViewParts::OpenFailScreen(playViewModel->NowCompleteLevel(), true, "PlayView"); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Score, perfect, cherries
 // ---------------------------------------------------------------------------
 
-void PlayView::OnScoreChangeAni() {
-  if (Gs::Text* score = completeCountText.Get()) {
-    Gs::Tween pop = Gs::DOScale(score->transform(), 1.3f, 0.3f);
-    EaseByCurve(pop, "loop");
-  }
-}
+void PlayView::OnScoreChangeAni() { RunViewParts::PulseScoreText(completeCountText.Get()); }
 
 void PlayView::ShowPerfectAni() {
   Gs::Transform* red = RedArea(GetNextPlatformRect());
   Gs::Ref<Gs::Transform> extra = red ? red->Find(kExtraAddText) : nullptr;
   SetNodeActive(extra.Get(), true);
-  Gs::Graphic* perfect = perfectText.Get();
-  if (perfect) {
-    perfect->transform()->localScale = {0.6f, 0.6f, 0.6f};
-    Gs::DOScale(perfect->transform(), 1, 0.2f);
-    perfect->gameObject()->SetActive(true);
-  }
-  Gs::Sequence later = Gs::DOTween::Sequence();
-  later.SetTarget(this);
   Gs::Ref<PlayView> self = this;
-  later.AppendInterval(0.6f).AppendCallback([self, extra] {
-    PlayView* v = self.Get();
-    if (!v) return;
-    v->SetNodeActive(extra.Get(), false);
-    if (Gs::Graphic* p = v->perfectText.Get()) {
-      Gs::Ref<Gs::GameObject> go = p->gameObject();
-      Gs::DOScale(p->transform(), 0, 0.3f)->OnComplete([go] {
-        if (Gs::GameObject* g = go.Get()) g->SetActive(false);
-      });
-    }
+  RunViewParts::ShowPerfectBadge(perfectText.Get(), this, [self, extra] {
+    if (PlayView* v = self.Get()) v->SetNodeActive(extra.Get(), false);
   });
 }
 
@@ -761,16 +654,10 @@ void PlayView::CreateCherry(float nextPlatformPosX, float nextPlatformSizeX, flo
 }
 
 void PlayView::ShowCherryCount(int addCount) {
-  if (Gs::Text* text = cherryCountText.Get()) text->text = Extension::ExtIntToString(GameGlobalModel::Instance()->GetCherryCount());
-  if (addCount > 1) ShowAddCherryAni();
+  RunViewParts::ShowCherryCount(cherryCountText.Get(), GameGlobalModel::Instance()->GetCherryCount(), addCount);
 }
 
-void PlayView::ShowAddCherryAni() {
-  Gs::Text* text = cherryCountText.Get();
-  if (!text || !text->transform()->parent()) return;
-  Gs::Tween pulse = Gs::DOScale(text->transform()->parent(), 1.2f, 0.5f);
-  EaseByCurve(pulse, "loop");
-}
+void PlayView::ShowAddCherryAni() { RunViewParts::PulseCherryBadge(cherryCountText.Get()); }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Small helpers and the probe

@@ -23,8 +23,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
-#include "game/classic/FailView.h"
 #include "game/classic/PlayViewModel.h"
+#include "game/classic/RunViewParts.h"
 #include "game/core/AssetBundleDef.h"
 #include "game/core/GameGlobalModel.h"
 #include "game/core/MsgDef.h"
@@ -62,29 +62,12 @@ const Gs::Color kTipsColor{0.196f, 0.196f, 0.196f, 1};
 // ---------------------------------------------------------------------------
 
 void CutModePlayView::DeclareReferences(Gs::TemplateReferences& refs) {
-  refs.Bind("FgImg1", fgImg1);
-  refs.Bind("FgImg2", fgImg2);
-  refs.Bind("FgImg3", fgImg3);
-  refs.Bind("PlayMove", playMove);
-  refs.Bind("PlayMove/Platform1", platform1);
-  refs.Bind("PlayMove/Platform2", platform2);
-  refs.Bind("PlayMove/Platform3", platform3);
+  RunViewParts::BindStageParts(refs, fgImg1, fgImg2, fgImg3, playMove, platform1, platform2, platform3);
   refs.Bind("PlayMove/Watermelon1", watermelon1);
   refs.Bind("PlayMove/Watermelon2", watermelon2);
-  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
-  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
-  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
-  refs.Bind("PlayMove/HandFollower", handFollower);
-  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
-  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
-  refs.Bind("SucCountBg", sucCountBg);
-  refs.Bind("SucCountBg/CompleteCountText", completeCountText);
-  refs.Bind("CherryCountBg", cherryCountBg);
-  refs.Bind("CherryCountBg/CherryCountText", cherryCountText);
-  refs.Bind("TipsText", tipsText);
-  refs.Bind("PerfectText", perfectText);
+  BindHeroRig(refs, rotateCharacter, jumpRotate, characterFigure, rotateSetPovitHelper, povitFollower, handFollower,
+              stick1, stickShadow);
+  RunViewParts::BindPanels(refs, sucCountBg, completeCountText, cherryCountBg, cherryCountText, tipsText, perfectText);
   refs.Bind("WhiteMask", whiteMask);
   refs.Bind("MaxStickLength", maxStickLengthMark);
   refs.Bind("PerfectLength", perfectLengthMark);
@@ -141,19 +124,8 @@ void CutModePlayView::Start() {
   }
 
   // 5. The score, shown one way in the score text.
-  playViewModel = std::make_shared<PlayViewModel>();
-  playViewModel->InitPlayViewModel();
-  auto set = CreateBindingSet<PlayViewModel>(playViewModel);
-  Gs::Ref<Gs::Text> scoreText = completeCountText;
-  set.Bind<std::string>(std::function<void(const std::string&)>([scoreText](const std::string& value) {
-       if (Gs::Text* t = scoreText.Get()) t->text = value;
-     }))
-      .To(PlayViewModel::kNowCompleteLevel,
-          [](const PlayViewModel& vm) { return Extension::ExtIntToString(vm.NowCompleteLevel()); })
-      .OneWay();
-  set.Build();
   Gs::Ref<CutModePlayView> self = this;
-  playViewModel->SetOnScoreChange([self] {
+  playViewModel = RunViewParts::BindScore(*this, completeCountText, [self] {
     if (CutModePlayView* v = self.Get()) v->OnScoreChangeAni();
   });
 
@@ -186,11 +158,7 @@ void CutModePlayView::ResetAllGameConfig() {
     stick->localRotation = Gs::Quaternion::identity();
   }
   // 3.
-  if (Gs::Transform* hero = Hero(); hero && rotateCharacter) {
-    hero->SetParent(rotateCharacter.Get(), false);
-    hero->localRotation = Gs::Quaternion::identity();
-    hero->anchoredPosition = figureOffset;
-  }
+  PutFigureUnder(Hero(), rotateCharacter.Get(), figureOffset);
   if (Gs::Transform* pivot = jumpRotate.Get()) {
     pivot->anchoredPosition = {0, 0};
     pivot->pivot = {0.5f, 0.5f};
@@ -370,31 +338,21 @@ void CutModePlayView::CheckHaveCherry() {
   Gs::Transform* cherry = Child(GetNextPlatformRect(), kCherry);
   if (!cherry) return;
   const int score = playViewModel ? playViewModel->NowCompleteLevel() : 0;
-  if (!CutRules::DrawCherry(score, GameGlobalModel::Instance()->GetCanCreateCherry(), DrawInt)) {
+  if (CutRules::DrawCherry(score, GameGlobalModel::Instance()->GetCanCreateCherry(), DrawInt)) {
+    ShowBobbingCherry(cherry);
+  } else {
     SetActive(cherry, false);
-    return;
   }
-  SetActive(cherry, true);
-  if (auto* image = cherry->gameObject()->GetComponent<Gs::Image>()) image->color = Gs::Color::white();
-  Bob(cherry);
 }
 
 void CutModePlayView::ShowCherryCount(int addCount) {
-  if (Gs::Text* text = cherryCountText.Get()) {
-    text->text = Extension::ExtIntToString(GameGlobalModel::Instance()->GetCherryCount());
-    if (addCount >= 2 && text->transform()->parent()) {
-      Gs::Tween pulse = Gs::DOScale(text->transform()->parent(), 1.2f, 0.5f);
-      EaseByCurve(pulse, "loop");
-    }
-  }
+  RunViewParts::ShowCherryCount(cherryCountText.Get(), GameGlobalModel::Instance()->GetCherryCount(), addCount);
 }
 
 void CutModePlayView::OnScoreChangeAni() {
+  // Not for the reset to 0 at a new run.
   if (!playViewModel || playViewModel->NowCompleteLevel() == 0) return;
-  if (Gs::Text* score = completeCountText.Get()) {
-    Gs::Tween pop = Gs::DOScale(score->transform(), 1.3f, 0.3f);
-    EaseByCurve(pop, "loop");
-  }
+  RunViewParts::PulseScoreText(completeCountText.Get());
 }
 
 // ---------------------------------------------------------------------------
@@ -403,49 +361,17 @@ void CutModePlayView::OnScoreChangeAni() {
 
 void CutModePlayView::RefreshAllFg() {
   if (!fgSpriteAtlas) return;
-  std::shared_ptr<Gs::Sprite> sprite =
-      fgSpriteAtlas->GetSprite("Fg_" + std::to_string(GameGlobalModel::Instance()->GetBgIndex()));
-  if (!sprite) return;
-  for (const auto& fg : allFgs) {
-    if (Gs::Image* image = fg.Get()) {
-      image->sprite = sprite;
-      image->SetNativeSize();
-    }
-  }
-  Gs::Image* first = fgImg1.Get();
-  const float w = first ? first->transform()->sizeDelta.x : 0;
-  if (first) first->transform()->anchoredPosition = {-w, 0};
-  if (Gs::Image* third = fgImg3.Get()) third->transform()->anchoredPosition = {w, 0};
+  RunViewParts::RefreshFgStrips(allFgs, fgSpriteAtlas.get(), GameGlobalModel::Instance()->GetBgIndex());
 }
 
 void CutModePlayView::ResetAllFg() {
-  const float d = static_cast<float>(aimMoveToforwardFgDistance);
-  const float positions[3] = {-d, 0, d};
-  for (size_t i = 0; i < allFgs.size(); ++i) {
-    if (Gs::Image* image = allFgs[i].Get()) image->transform()->anchoredPosition = {positions[i], 0};
-  }
-  nowMoveCount = 0;
-  nowNeedMoveToForwardFgIndex = 0;
+  RunViewParts::ResetFgStrips(allFgs, nowMoveCount, nowNeedMoveToForwardFgIndex);
 }
 
 void CutModePlayView::MoveFgImg() {
-  if (nowMoveCount >= aimMoveCount) {
-    nowMoveCount = 0;
-    const int i = nowNeedMoveToForwardFgIndex;
-    Gs::Image* wrapped = allFgs[static_cast<size_t>(i)].Get();
-    Gs::Image* last = allFgs[static_cast<size_t>((i + 2) % 3)].Get();
-    if (wrapped && last) {
-      wrapped->transform()->anchoredPosition = {last->transform()->anchoredPosition.x + aimMoveToforwardFgDistance, 0};
-    }
-    nowNeedMoveToForwardFgIndex = (i + 1) % 3;
-  }
-  for (const auto& fg : allFgs) {
-    if (Gs::Image* image = fg.Get()) {
-      Gs::Transform* t = image->transform();
-      GameUIHelper::DOAnchorPosX(t, t->anchoredPosition.x - static_cast<float>(oneTimeMoveDistance), platformMoveTime);
-    }
-  }
-  ++nowMoveCount;
+  // In step with the stage's scroll.
+  RunViewParts::StepFgStrips(allFgs, nowMoveCount, nowNeedMoveToForwardFgIndex, oneTimeMoveDistance,
+                             platformMoveTime);
 }
 
 void CutModePlayView::RefreshText() {
@@ -457,15 +383,8 @@ void CutModePlayView::RefreshText() {
 
 void CutModePlayView::ScreenAdaption() {
   const float r = CanvasHeight() / GameGlobalModel::Instance()->baseCanvasRect.y;
-  auto scaleY = [r](Gs::Transform* t) {
-    if (t) t->anchoredPosition.y *= r;
-  };
-  scaleY(cherryCountBg.Get());
-  if (r < 1) {
-    scaleY(sucCountBg.Get());
-    scaleY(tipsText ? tipsText->transform() : nullptr);
-    scaleY(perfectText ? perfectText->transform() : nullptr);
-  }
+  RunViewParts::ScalePanels(r, cherryCountBg.Get(), sucCountBg.Get(), tipsText ? tipsText->transform() : nullptr,
+                            perfectText ? perfectText->transform() : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -481,13 +400,7 @@ void CutModePlayView::OnPointerUp(Gs::PointerEventData& /*eventData*/) {
 
 void CutModePlayView::Update() {
   if (characterState == State::Grow) GrowStick();
-  if (isUpdate) {
-    if (ImageRingCircle* fan = stickShadow.Get()) {
-      float z = std::fmod(ZDegrees(stick1.Get()), 360.0f);
-      if (z < 0) z += 360;
-      fan->SetMaxAngle(z - 360);
-    }
-  }
+  if (isUpdate) FanFollowStick(stickShadow.Get(), stick1.Get());
   if (shakeStart) ShakeCamera();
 }
 
@@ -548,14 +461,8 @@ void CutModePlayView::Swing() {
 }
 
 void CutModePlayView::TiltSetUp() {
-  Gs::Transform* helper = rotateSetPovitHelper.Get();
-  Gs::Transform* holder = rotateCharacter.Get();
   Gs::Transform* pivot = jumpRotate.Get();
-  if (!helper || !holder || !pivot) return;
-  const Gs::Vector2 p = helper->anchoredPosition;
-  const Gs::Vector2 s = holder->sizeDelta;
-  pivot->pivot = {s.x != 0 ? p.x / s.x + 0.5f : 0.5f, s.y != 0 ? p.y / s.y + 0.5f : 0.5f};
-  pivot->anchoredPosition = p;
+  if (!PlaceSwingPivot(rotateSetPovitHelper.Get(), rotateCharacter.Get(), pivot)) return;
   pivot->localRotation = Gs::Quaternion::identity();
   // The hero tilts around its hand from here, keeping its place on screen.
   if (Gs::Transform* hero = Hero()) hero->SetParent(pivot, true);
@@ -567,11 +474,7 @@ void CutModePlayView::SwingEnding(bool ok) {
     return;
   }
   SetStickWhenRotate();
-  if (Gs::FigureGraphic* figure = characterFigure.Get()) {
-    figure->Initialize(true);
-    figure->Update(0);
-    Extension::ExtPlay(figure, kAnimJump, true);
-  }
+  ReinitFigure(characterFigure.Get(), kAnimJump);
   FigureJumpAndMoveToNextStage(false);
   AddScore();
 }
@@ -583,11 +486,7 @@ void CutModePlayView::FailureEnding() {
     CharacterFallDownAni();
     return;
   }
-  if (Gs::FigureGraphic* figure = characterFigure.Get()) {
-    figure->Initialize(true);
-    figure->Update(0);
-    Extension::ExtPlay(figure, kAnimJump, true);
-  }
+  ReinitFigure(characterFigure.Get(), kAnimJump);
   JustSituJumpAni();
 }
 
@@ -598,11 +497,7 @@ void CutModePlayView::FailureEnding() {
 void CutModePlayView::ResetJumpAbout() {
   Gs::Transform* holder = rotateCharacter.Get();
   Gs::Transform* pivot = jumpRotate.Get();
-  if (Gs::Transform* hero = Hero(); hero && holder) {
-    hero->SetParent(holder, false);
-    hero->localRotation = Gs::Quaternion::identity();
-    hero->anchoredPosition = figureOffset;
-  }
+  PutFigureUnder(Hero(), holder, figureOffset);
   if (pivot) {
     Gs::DOTween::Kill(pivot);
     pivot->anchoredPosition = {0, 0};
@@ -647,10 +542,7 @@ Gs::Routine CutModePlayView::RealJumpToNextStage(Gs::Ref<CutModePlayView> self, 
   CutModePlayView* v = self.Get();
   if (!v) co_return;
   const float tau = v->oneBezierAniTime;
-  if (Gs::Transform* holder = v->rotateCharacter.Get()) {
-    GameUIHelper::DOAnchorPos(holder, v->aimVector, tau);
-    RotateZTo(holder, 0, tau);
-  }
+  LandAt(v->rotateCharacter.Get(), v->aimVector, tau);
   Gs::Ref<Gs::Transform> landing = first ? v->GetNowPlatformRect() : v->GetNextPlatformRect();
   v->LandOn(landing.Get(), true);
   co_yield Gs::WaitForSeconds{tau};
@@ -661,10 +553,7 @@ Gs::Routine CutModePlayView::RealJumpToNextStage(Gs::Ref<CutModePlayView> self, 
   co_yield v->waitHalfSec;
   // (4)
   if (!(v = self.Get())) co_return;
-  if (Gs::Transform* cherry = Child(landing.Get(), kCherry)) {
-    SetActive(cherry, false);
-    if (cherry->childCount() > 0) SetActive(cherry->GetChild(0), false);
-  }
+  HideCherry(Child(landing.Get(), kCherry));
   ++v->leaps;
   if (first) {
     v->FirstStageMove();
@@ -718,10 +607,7 @@ Gs::Routine CutModePlayView::RealSituJump(Gs::Ref<CutModePlayView> self) {
   CutModePlayView* v = self.Get();
   if (!v) co_return;
   const float tau = v->oneBezierAniTime;
-  if (Gs::Transform* holder = v->rotateCharacter.Get()) {
-    GameUIHelper::DOAnchorPos(holder, v->aimVector, tau);
-    RotateZTo(holder, 0, tau);
-  }
+  LandAt(v->rotateCharacter.Get(), v->aimVector, tau);
   v->LandOn(v->GetNowPlatformRect(), false);
   co_yield Gs::WaitForSeconds{tau};
   if (!(v = self.Get())) co_return;
@@ -748,34 +634,14 @@ void CutModePlayView::CharacterFallDownAni() {
 }
 
 void CutModePlayView::ShakeCamera() {
-  Gs::Camera* camera = mainCamera.Get();
-  if (nowShakeCount < shakeAimCount) {
-    const float a = Gs::Random::value();
-    const float b = Gs::Random::value();
-    if (camera) camera->rect = {shakeDelta * (2 * a - 1), shakeDelta * (2 * b - 1), 1, 1};
-    ++nowShakeCount;
-    return;
-  }
-  if (camera) camera->rect = {0, 0, 1, 1};
+  if (!RunViewParts::ShakeCameraStep(mainCamera.Get(), nowShakeCount, shakeAimCount, shakeDelta)) return;
   shakeStart = false;
-  nowShakeCount = 0;
   OpenFailView();
 }
 
 void CutModePlayView::OpenFailView() {
-  const int score = playViewModel ? playViewModel->NowCompleteLevel() : 0;
-  Gs::Transform* popupRoot = GameGlobalModel::Instance()->GetPopupUIRoot();
-  auto failTemplate = GameUIHelper::CreateOneUITemplate("FailView");
-  if (!failTemplate) return;
-  Gs::GameObject* go = failTemplate->Instantiate(popupRoot);
-  if (!go) return;
-  FailView* view = go->GetComponent<FailView>();
-  if (!view) {
-    Gs::Debug::LogError("CutModePlayView: the template \"FailView\" has no FailView");
-    return;
-  }
-  GameUIHelper::SetBaseUIConfig(view, popupRoot);
-  view->InitScore(score, false);
+  // False: the fail screen keeps the cut mode's best.
+  RunViewParts::OpenFailScreen(playViewModel ? playViewModel->NowCompleteLevel() : 0, false, "CutModePlayView");
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "game/classic/PlayViewModel.h"
+#include "game/classic/RunViewParts.h"
 #include "game/cut/CutModePlayView.h"
 #include "game/cut/CutMotion.h"
 #include "game/cut/CutNames.h"
@@ -162,21 +163,12 @@ void CutModePlayView::CheckWatermelonRealCutOld() {
 
 void CutModePlayView::FanSetUp() {
   isUpdate = true;
-  ImageRingCircle* fan = stickShadow.Get();
-  if (!fan) return;
-  const float s = StickLength() / 50;
-  fan->transform()->localScale = {s, s, s};
-  fan->transform()->localRotation = Gs::Quaternion::Euler(0, 0, 90);
-  fan->SetRefresh(true);
-  fan->gameObject()->SetActive(true);
+  ShowSweepFan(stickShadow.Get(), StickLength());
 }
 
 void CutModePlayView::FanDone() {
   isUpdate = false;
-  if (ImageRingCircle* fan = stickShadow.Get()) {
-    fan->SetRefresh(false);
-    fan->gameObject()->SetActive(false);
-  }
+  HideSweepFan(stickShadow.Get());
 }
 
 void CutModePlayView::NormalStickCutAni() {
@@ -290,21 +282,5 @@ void CutModePlayView::AddScore() {
 }
 
 void CutModePlayView::ShowPerfectAni() {
-  Gs::Graphic* perfect = perfectText.Get();
-  if (!perfect) return;
-  Gs::Transform* t = perfect->transform();
-  t->localScale = {0.6f, 0.6f, 0.6f};
-  perfect->gameObject()->SetActive(true);
-  Gs::DOScale(t, 1, 0.2f);
-  Gs::Ref<Gs::Graphic> ref = perfect;
-  Gs::Sequence later = Gs::DOTween::Sequence();
-  later.SetTarget(this);
-  later.AppendInterval(0.6f).AppendCallback([ref] {
-    Gs::Graphic* p = ref.Get();
-    if (!p) return;
-    Gs::Ref<Gs::GameObject> go = p->gameObject();
-    Gs::DOScale(p->transform(), 0, 0.3f)->OnComplete([go] {
-      if (Gs::GameObject* g = go.Get()) g->SetActive(false);
-    });
-  });
+  if (Gs::Graphic* perfect = perfectText.Get()) RunViewParts::ShowPerfectBadge(perfect, this);
 }

@@ -5,11 +5,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/figure/BoneFollower.h"
+#include "engine/figure/FigureGraphic.h"
+#include "engine/template/TemplateView.h"
 #include "engine/random/Random.h"
 #include "engine/tween/DOTween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "game/ui/CurveManager.h"
+#include "game/ui/Extension.h"
 #include "game/ui/GameUIHelper.h"
+#include "game/ui/ImageRingCircle.h"
 #include "game/ui/MyBezier.h"
 
 namespace CutMotion {
@@ -77,6 +83,86 @@ Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, floa
     RotateZTo(t, rotateSpeed * stepTime * static_cast<float>(k), stepTime);
     co_yield Gs::WaitForSeconds{stepTime};
   }
+}
+
+void BindHeroRig(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& rotateCharacter,
+                 Gs::Ref<Gs::Transform>& jumpRotate, Gs::Ref<Gs::FigureGraphic>& characterFigure,
+                 Gs::Ref<Gs::Transform>& rotateSetPovitHelper, Gs::Ref<Gs::BoneFollower>& povitFollower,
+                 Gs::Ref<Gs::BoneFollower>& handFollower, Gs::Ref<Gs::Transform>& stick1,
+                 Gs::Ref<ImageRingCircle>& stickShadow) {
+  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
+  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
+  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
+  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
+  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
+  refs.Bind("PlayMove/HandFollower", handFollower);
+  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
+  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
+}
+
+void PutFigureUnder(Gs::Transform* figure, Gs::Transform* holder, Gs::Vector2 offset) {
+  if (!figure || !holder) return;
+  figure->SetParent(holder, false);
+  figure->localRotation = Gs::Quaternion::identity();
+  figure->anchoredPosition = offset;
+}
+
+void ReinitFigure(Gs::FigureGraphic* figure, const char* animation) {
+  if (!figure) return;
+  figure->Initialize(true);
+  figure->Update(0);
+  Extension::ExtPlay(figure, animation, true);
+}
+
+bool PlaceSwingPivot(const Gs::Transform* helper, const Gs::Transform* holder, Gs::Transform* pivot) {
+  if (!helper || !holder || !pivot) return false;
+  const Gs::Vector2 p = helper->anchoredPosition;
+  const Gs::Vector2 s = holder->sizeDelta;
+  pivot->pivot = {s.x != 0 ? p.x / s.x + 0.5f : 0.5f, s.y != 0 ? p.y / s.y + 0.5f : 0.5f};
+  pivot->anchoredPosition = p;
+  return true;
+}
+
+void ShowSweepFan(ImageRingCircle* fan, float stickLength) {
+  if (!fan) return;
+  // The fan's art is 50 units long.
+  const float s = stickLength / 50;
+  fan->transform()->localScale = {s, s, s};
+  fan->transform()->localRotation = Gs::Quaternion::Euler(0, 0, 90);
+  fan->SetRefresh(true);
+  fan->gameObject()->SetActive(true);
+}
+
+void HideSweepFan(ImageRingCircle* fan) {
+  if (!fan) return;
+  fan->SetRefresh(false);
+  fan->gameObject()->SetActive(false);
+}
+
+void FanFollowStick(ImageRingCircle* fan, const Gs::Transform* stick) {
+  if (!fan) return;
+  float z = std::fmod(ZDegrees(stick), 360.0f);
+  if (z < 0) z += 360;
+  fan->SetMaxAngle(z - 360);
+}
+
+void LandAt(Gs::Transform* holder, Gs::Vector2 aim, float stepTime) {
+  if (!holder) return;
+  GameUIHelper::DOAnchorPos(holder, aim, stepTime);
+  RotateZTo(holder, 0, stepTime);
+}
+
+void ShowBobbingCherry(Gs::Transform* cherry) {
+  if (!cherry) return;
+  SetActive(cherry, true);
+  if (auto* image = cherry->gameObject()->GetComponent<Gs::Image>()) image->color = Gs::Color::white();
+  Bob(cherry);
+}
+
+void HideCherry(Gs::Transform* cherry) {
+  if (!cherry) return;
+  SetActive(cherry, false);
+  if (cherry->childCount() > 0) SetActive(cherry->GetChild(0), false);
 }
 
 }  // namespace CutMotion

@@ -1,15 +1,24 @@
 // CutMotion: the small scene helpers the cut run and its tutorial share:
 // turning a node about z by an exact amount, showing a node, playing a
 // particle effect with its children, finding a named child, easing by a
-// curve of the curve root. Main thread only; every function accepts none.
+// curve of the curve root, and the pieces of the hero's swing and jump that
+// both show alike (the hero's rig in their templates, the swing's pivot, the
+// sweep fan, a jump's landing step, the figure put back and re-initialised,
+// a platform's cherry). Main thread only; every function accepts null nodes
+// and then does nothing.
 #pragma once
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 
+class ImageRingCircle;
 class MyBezier;
 
 namespace Gs {
+class BoneFollower;
+class FigureGraphic;
+class TemplateReferences;
 class Transform;
 }
 
@@ -41,5 +50,37 @@ int DrawInt(int min, int max);
 // stops with the view; a node that is gone ends it.
 Gs::Routine FollowCurve(Gs::Ref<Gs::Transform> node, const MyBezier& curve, float rotateSpeed, float stepTime,
                         int points);
+
+// The hero's rig, at the same paths in both templates: the container
+// "PlayMove/RotateCharacter" with its "JumpRotate", "Hero" and
+// "RotateSetPovitHelper" (a node with a bone follower), and the hand's
+// follower "PlayMove/HandFollower" with the stick "Stick1" and the fan
+// "StickShadow". The hand follower is a child of the play container, so its
+// anchored position is the hand point in the platforms' coordinates.
+void BindHeroRig(Gs::TemplateReferences& refs, Gs::Ref<Gs::Transform>& rotateCharacter,
+                 Gs::Ref<Gs::Transform>& jumpRotate, Gs::Ref<Gs::FigureGraphic>& characterFigure,
+                 Gs::Ref<Gs::Transform>& rotateSetPovitHelper, Gs::Ref<Gs::BoneFollower>& povitFollower,
+                 Gs::Ref<Gs::BoneFollower>& handFollower, Gs::Ref<Gs::Transform>& stick1,
+                 Gs::Ref<ImageRingCircle>& stickShadow);
+
+// The figure back in its container `holder`, upright, at `offset`.
+void PutFigureUnder(Gs::Transform* figure, Gs::Transform* holder, Gs::Vector2 offset);
+// The figure re-initialised, updated once with zero time, then playing `animation` looping.
+void ReinitFigure(Gs::FigureGraphic* figure, const char* animation);
+// The swing's pivot node gets its pivot and place from the hand's pivot
+// helper, measured in the hero's container, so a tilt turns the hero about
+// its hand. False when a node is missing.
+bool PlaceSwingPivot(const Gs::Transform* helper, const Gs::Transform* holder, Gs::Transform* pivot);
+// The sweep fan behind a swing: sized to a stick `stickLength` long, laid
+// along it and drawn; HideSweepFan stops and hides it. While shown, the
+// view calls FanFollowStick every frame so the fan ends where the stick is.
+void ShowSweepFan(ImageRingCircle* fan, float stickLength);
+void HideSweepFan(ImageRingCircle* fan);
+void FanFollowStick(ImageRingCircle* fan, const Gs::Transform* stick);
+// The last step of a jump: onto `aim`, turned upright, over `stepTime`.
+void LandAt(Gs::Transform* holder, Gs::Vector2 aim, float stepTime);
+// A platform's cherry shown whole and bobbing / hidden with its eating effect.
+void ShowBobbingCherry(Gs::Transform* cherry);
+void HideCherry(Gs::Transform* cherry);
 
 }  // namespace CutMotion

@@ -40,14 +40,8 @@ void SlashGuideView::DeclareReferences(Gs::TemplateReferences& refs) {
   refs.Bind("PlayMove/Platform2", platformRect2);
   refs.Bind("PlayMove/Platform3", platformRect3);
   refs.Bind("PlayMove/Watermelon1", watermelon1);
-  refs.Bind("PlayMove/RotateCharacter", rotateCharacter);
-  refs.Bind("PlayMove/RotateCharacter/JumpRotate", jumpRotate);
-  refs.Bind("PlayMove/RotateCharacter/Hero", characterFigure);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", rotateSetPovitHelper);
-  refs.Bind("PlayMove/RotateCharacter/RotateSetPovitHelper", povitFollower);
-  refs.Bind("PlayMove/HandFollower", handFollower);
-  refs.Bind("PlayMove/HandFollower/Stick1", stick1);
-  refs.Bind("PlayMove/HandFollower/StickShadow", stickShadow);
+  BindHeroRig(refs, rotateCharacter, jumpRotate, characterFigure, rotateSetPovitHelper, povitFollower, handFollower,
+              stick1, stickShadow);
   refs.Bind("PlayBtn", playBtn);
   refs.Bind("PlayBtn/PlayText", playText);
   refs.Bind("ClickHand", clickEffect);
@@ -97,12 +91,7 @@ void SlashGuideView::Start() {
 }
 
 void SlashGuideView::Update() {
-  if (!isUpdate) return;
-  ImageRingCircle* fan = stickShadow.Get();
-  if (!fan) return;
-  float x = std::fmod(ZDegrees(stick1.Get()), 360.0f);
-  if (x < 0) x += 360;
-  fan->SetMaxAngle(x - 360);
+  if (isUpdate) FanFollowStick(stickShadow.Get(), stick1.Get());
 }
 
 void SlashGuideView::CloseView() {
@@ -133,11 +122,9 @@ void SlashGuideView::SetAndMovePlatformByIndex(std::function<void()> afterMove) 
   Gs::Transform* next = Platform(1);
   Gs::Transform* wait = Platform(2);
   if (!now || !next || !wait) return;
-  if (Gs::Transform* cherry = Child(next, "Cherry")) {
+  if (Gs::Transform* cherry = Child(next, kCherry)) {
     if (haveCherry) {
-      SetActive(cherry, true);
-      if (auto* image = cherry->gameObject()->GetComponent<Gs::Image>()) image->color = Gs::Color::white();
-      Bob(cherry);
+      ShowBobbingCherry(cherry);
     } else {
       SetActive(cherry, false);
     }
@@ -199,14 +186,8 @@ void SlashGuideView::AutoGrowUpAndMove(std::function<void()> action) {
     SetActive(v->clickEffect.Get(), true);
     Extension::ExtPlay(v->characterFigure.Get(), kAnimSwing, true);
     PlaySound("slice_nothing", ".mp3");
-    Gs::Transform* helper = v->rotateSetPovitHelper.Get();
-    Gs::Transform* holder = v->rotateCharacter.Get();
-    if (Gs::Transform* pivot = v->jumpRotate.Get(); helper && holder && pivot) {
-      const Gs::Vector2 p = helper->anchoredPosition;
-      const Gs::Vector2 s = holder->sizeDelta;
-      pivot->pivot = {s.x != 0 ? p.x / s.x + 0.5f : 0.5f, s.y != 0 ? p.y / s.y + 0.5f : 0.5f};
-      pivot->anchoredPosition = p;
-    }
+    // The pivot is placed as for the run's swing, but no tilt follows here.
+    PlaceSwingPivot(v->rotateSetPovitHelper.Get(), v->rotateCharacter.Get(), v->jumpRotate.Get());
     v->Swing();
     v->Slice();
   });
@@ -227,13 +208,7 @@ void SlashGuideView::Swing() {
   if (!stick) return;
   SetZ(stick, stickStartAngle);
   isUpdate = true;
-  if (ImageRingCircle* fan = stickShadow.Get()) {
-    const float s = stick->sizeDelta.y / 50;
-    fan->transform()->localScale = {s, s, s};
-    fan->transform()->localRotation = Gs::Quaternion::Euler(0, 0, 90);
-    fan->SetRefresh(true);
-    fan->gameObject()->SetActive(true);
-  }
+  ShowSweepFan(stickShadow.Get(), stick->sizeDelta.y);
   Gs::Ref<SlashGuideView> self = this;
   Gs::Sequence seq = Gs::DOTween::Sequence();
   seq.SetTarget(this);
@@ -248,10 +223,7 @@ void SlashGuideView::Swing() {
   seq.InsertCallback(quickHitTime + waitHitTime + 0.05f, [self] {
     SlashGuideView* v = self.Get();
     if (!v) return;
-    if (ImageRingCircle* fan = v->stickShadow.Get()) {
-      fan->SetRefresh(false);
-      fan->gameObject()->SetActive(false);
-    }
+    HideSweepFan(v->stickShadow.Get());
     v->isUpdate = false;
   });
 }
@@ -274,21 +246,13 @@ void SlashGuideView::Jump(std::function<void()> afterMove) {
   Gs::Transform* pivot = jumpRotate.Get();
   Gs::Transform* next = Platform(1);
   if (!holder || !next) return;
-  if (Gs::Transform* hero = Hero()) {
-    hero->SetParent(holder, false);
-    hero->localRotation = Gs::Quaternion::identity();
-    hero->anchoredPosition = figureOffset;
-  }
+  PutFigureUnder(Hero(), holder, figureOffset);
   if (pivot) {
     pivot->anchoredPosition = {0, 0};
     pivot->pivot = {0.5f, 0.5f};
     pivot->localRotation = Gs::Quaternion::identity();
   }
-  if (Gs::FigureGraphic* figure = characterFigure.Get()) {
-    figure->Initialize(true);
-    figure->Update(0);
-    Extension::ExtPlay(figure, kAnimJump, true);
-  }
+  ReinitFigure(characterFigure.Get(), kAnimJump);
   const Gs::Vector2 p0 = holder->anchoredPosition;
   aimVector = {next->anchoredPosition.x, next->anchoredPosition.y + platformSizeY + characterOffSetY};
   rotateSpeed = normalRotateAngle / normalRotate2Time;
@@ -306,12 +270,9 @@ Gs::Routine SlashGuideView::RealJumpToNextStage(Gs::Ref<SlashGuideView> self, st
   SlashGuideView* v = self.Get();
   if (!v) co_return;
   const float tau = v->oneBezierAniTime;
-  if (Gs::Transform* holder = v->rotateCharacter.Get()) {
-    GameUIHelper::DOAnchorPos(holder, v->aimVector, tau);
-    RotateZTo(holder, 0, tau);
-  }
+  LandAt(v->rotateCharacter.Get(), v->aimVector, tau);
   PlaySound("landing", ".mp3");
-  Gs::Ref<Gs::Transform> cherry = Child(v->Platform(1), "Cherry");
+  Gs::Ref<Gs::Transform> cherry = Child(v->Platform(1), kCherry);
   ++v->landings;
   if (Gs::Transform* c = cherry.Get(); c && c->gameObject()->activeSelf()) {
     // The demonstration's cherry: the player's count stays as it is.
@@ -333,10 +294,7 @@ Gs::Routine SlashGuideView::RealJumpToNextStage(Gs::Ref<SlashGuideView> self, st
   }
   co_yield v->waitHalfSec;
   if (!(v = self.Get())) co_return;
-  if (Gs::Transform* c = cherry.Get()) {
-    SetActive(c, false);
-    if (c->childCount() > 0) SetActive(c->GetChild(0), false);
-  }
+  HideCherry(cherry.Get());
   v->nowStandPlatformIndex = (v->nowStandPlatformIndex + 1) % 3;
   v->SetAndMovePlatformByIndex(std::move(afterMove));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FloatChars.h"
 #include "engine/core/ReferenceScreen.h"
 #include "engine/log/Log.h"
 #include "framework/core/Extensions.h"
@@ -15,7 +16,7 @@ namespace {
 // The shortest text that reads back as the same float ("1125", "1124.3077").
 std::string FloatText(float v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = Gs::FloatToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/FloatChars.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace VoGameFrameworkHelper {
@@ -135,7 +136,7 @@ std::string KvStoreWrapper::LongToText(int64_t value) { return std::to_string(va
 
 std::string KvStoreWrapper::DoubleToText(double value) {
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto result = Gs::FloatToChars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -155,7 +156,7 @@ int64_t KvStoreWrapper::ParseLong(const std::string& text) {
 double KvStoreWrapper::ParseDouble(const std::string& text) {
   std::string_view view = WithoutPlus(Trimmed(text));
   double value = 0;
-  auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), value);
+  auto [end, ec] = Gs::FloatFromChars(view.data(), view.data() + view.size(), value);
   if (ec == std::errc::result_out_of_range && end == view.data() + view.size()) {
     // from_chars leaves the value alone here; a double parse gives the
     // nearest infinity or zero, which strtod in the C locale does too.

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <type_traits>
+
+#include "engine/core/FloatChars.h"
 
 namespace Mvvm {
 
@@ -9,9 +12,14 @@ namespace {
 template <class T>
 std::string Chars(T value) {
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) return {};
-  return std::string(buffer, end);
+  std::to_chars_result written;
+  if constexpr (std::is_floating_point_v<T>) {
+    written = Gs::FloatToChars(buffer, buffer + sizeof buffer, value);
+  } else {
+    written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  }
+  if (written.ec != std::errc()) return {};
+  return std::string(buffer, written.ptr);
 }
 
 template <class T, class Wide>

@@ -52,4 +52,23 @@ TEST(FrameStats, OneSamplePerFrameAfterTheFirstAndAOneLineReport) {
   EXPECT_EQ(out.str(), "frame-stats: frames 3, median 2.00 ms, p95 30.00 ms, p99 30.00 ms, max 30.00 ms, over 16.7 ms 1\n");
 }
 
+TEST(FrameStats, SlowFramesAreListedByNumberInFrameOrderUpToALimit) {
+  struct Case {
+    const char* name;
+    std::vector<double> ms;
+    size_t limit;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"none slow", {1, 16.7, 2}, 20, ""},
+      {"two", {1, 64.6, 2, 2, 29.1}, 20, "frame-stats: slow frames 2 (64.60 ms), 5 (29.10 ms)\n"},
+      {"over the limit", {20, 1, 30, 40, 50}, 2, "frame-stats: slow frames 1 (20.00 ms), 3 (30.00 ms) and 2 more\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    GapstrideApp::PrintSlowFrames(c.ms, out, c.limit);
+    EXPECT_EQ(out.str(), c.want) << c.name;
+  }
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "engine/figure/FigureData.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/sdl/SdlCodecs.h"
 #include "engine/template/ComponentRegistry.h"
 #include "engine/template/UITemplate.h"
@@ -152,6 +153,8 @@ TEST_F(ContentPackages, EverySpriteTheGameAsksForIsInItsAtlas) {
       std::shared_ptr<Gs::Sprite> sprite = Mgr()->LoadSpriteFromSpriteAtlas("spriteatlas", "spriteatlas", c.atlas, s, false);
       ASSERT_NE(sprite, nullptr) << c.atlas << " lacks " << s;
       ASSERT_NE(sprite->texture, nullptr) << s;
+      // Pages decode when first drawn; here, when asked.
+      EXPECT_TRUE(Gs::TextureDecodeQueue::Finish(*sprite->texture, true)) << s;
       EXPECT_FALSE(sprite->texture->pixels.empty()) << s << ": its page decoded";
       const Gs::Rect r = sprite->rect();
       EXPECT_LE(r.x + r.width, static_cast<float>(sprite->texture->width)) << s;

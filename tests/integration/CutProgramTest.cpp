@@ -75,6 +75,18 @@ TEST(CutProgramTest, ABotThatAlwaysMissesScoresNothing) {
                  "run 3 cut score 0 best 0 cherries 0\n");
 }
 
+TEST(CutProgramTest, TheFrameExactBotPlaysTheSameRunsAsBeforeAPersonsTiming) {
+  // These runs are what the cut bot played for this seed when it could only
+  // play frame-exactly, with its one-in-ten aimed misses.
+  int status = -1;
+  const std::string out = RunGame(
+      "--headless --autoplay --mode cut --bot-skill 1 --runs 3 --seed 3 --data-dir " + FreshDir("cut_exact").string(),
+      &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(out, "run 1 cut score 25 best 25 cherries 8\nrun 2 cut score 20 best 25 cherries 16\n"
+                 "run 3 cut score 9 best 25 cherries 20\n");
+}
+
 TEST(CutProgramTest, AnUnknownModeIsABadValue) {
   int status = -1;
   const std::string out = RunGame("--headless --autoplay --mode stick 2>&1", &status);

@@ -2,14 +2,19 @@
 // skipped (triangles at alpha 0), what stays an exact copy (a quad at its
 // texture's size, wherever its edges fall), and what is written without
 // blending (an opaque image at full alpha), with the picture it gives; and
-// queued textures going up ahead of their first draw.
+// queued textures going up ahead of their first draw; deferred textures
+// decoded when first drawn, and frames held until their textures are up.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
+#include "engine/render/TextureDecodeQueue.h"
 #include "engine/render/TextureUploadQueue.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SdlRendererRecord.h"
@@ -167,6 +172,104 @@ TEST(SdlRendererTest, QueuedTexturesGoUpAheadAStripAFrameAndDrawTheSame) {
   SDL_RenderFlush(s.sdl);
   EXPECT_EQ(renderer.textureUploads(), 1);
   EXPECT_EQ(s.Pixel(3, 1), 0xffffffffu);
+}
+
+// A PNG header for a texture `width` x 1; the stand-in decoder below makes
+// it the Columns texture, as the real one would from a real image.
+std::vector<uint8_t> ColumnsHeader(uint32_t width) {
+  std::vector<uint8_t> b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {width, 1u}) {
+    for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  return b;
+}
+
+bool DecodeColumns(const uint8_t* data, size_t size, DecodedImage& out, std::string&) {
+  int w = 0, h = 0;
+  if (!TextureDecodeQueue::PngSize(data, size, w, h)) return false;
+  auto t = Columns(w, 255);
+  out.width = w;
+  out.height = 1;
+  out.rgba = t->pixels;
+  return true;
+}
+
+TEST(SdlRendererTest, DeferredTexturesDecodeWhenFirstDrawnAndTheFirstWholeFrameLetsTheRestGo) {
+  TextureDecodeQueue::HoldTheRest();
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  auto deferred = TextureDecodeQueue::Defer("columns", ColumnsHeader(4), DecodeColumns);
+  ASSERT_TRUE(deferred && deferred->pending);
+  // A frame without textures is no first screen yet.
+  DrawList empty = List(nullptr);
+  empty.textures.clear();
+  EXPECT_TRUE(renderer.Draw(empty));
+  EXPECT_FALSE(TextureDecodeQueue::TheRestStarted());
+
+  DrawList list = List(deferred);
+  Quad(list, 0, 4, 255);
+  EXPECT_TRUE(renderer.Draw(list)) << "not holding: the frame waits for its decode";
+  SDL_RenderFlush(s.sdl);
+  EXPECT_FALSE(deferred->pending);
+  Surface eager;
+  SdlRenderer reference(eager.sdl);
+  DrawList same = List(Columns(4, 255));
+  Quad(same, 0, 4, 255);
+  reference.Draw(same);
+  SDL_RenderFlush(eager.sdl);
+  EXPECT_EQ(s.Row(1), eager.Row(1));
+  EXPECT_TRUE(TextureDecodeQueue::TheRestStarted());
+  ASSERT_EQ(renderer.ShownTextures().size(), 1u);
+  EXPECT_EQ(renderer.ShownTextures()[0], deferred);
+  TextureDecodeQueue::HoldTheRest();
+}
+
+TEST(SdlRendererTest, AHeldFrameDrawsNothingUntilItsTexturesAreDecodedAndUp) {
+  TextureDecodeQueue::HoldTheRest();
+  Surface s;
+  SdlRenderer renderer(s.sdl);
+  renderer.HoldIncompleteFrames(true);
+  DrawList loading = List(nullptr);
+  loading.textures.clear();
+  loading.clearColor = Color::FromBytes(10, 20, 30);
+  ASSERT_TRUE(renderer.Draw(loading));
+  SDL_RenderFlush(s.sdl);
+  const uint32_t loadingPixel = s.Pixel(1, 1);
+
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  ImageDecoder slow = [open](const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
+    open.wait();
+    return DecodeColumns(data, size, out, error);
+  };
+  auto deferred = TextureDecodeQueue::Defer("columns", ColumnsHeader(4), slow);
+  DrawList list = List(deferred);
+  Quad(list, 0, 4, 255);
+  EXPECT_FALSE(renderer.Draw(list)) << "its texture is still decoding";
+  EXPECT_FALSE(renderer.Draw(list));
+  SDL_RenderFlush(s.sdl);
+  EXPECT_EQ(s.Pixel(1, 1), loadingPixel) << "a held frame leaves the last picture";
+  EXPECT_FALSE(TextureDecodeQueue::TheRestStarted());
+
+  gate.set_value();
+  // The worker finishes on its own time: draw frame after frame until the frame is whole.
+  bool drawn = false;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !drawn && std::chrono::steady_clock::now() < deadline;) {
+    drawn = renderer.Draw(list);
+  }
+  ASSERT_TRUE(drawn);
+  SDL_RenderFlush(s.sdl);
+  EXPECT_EQ(s.Pixel(1, 1), Columns(4, 255)->pixels[4] | (90u << 8) | (200u << 16) | (255u << 24));
+  EXPECT_EQ(renderer.textureUploads(), 1);
+  EXPECT_TRUE(TextureDecodeQueue::TheRestStarted());
+
+  // A texture that cannot be made (no pixels, nothing pending) draws as nothing and holds nothing.
+  auto broken = std::make_shared<Texture2D>(4, 1, std::vector<uint8_t>{});
+  DrawList withBroken = List(broken);
+  Quad(withBroken, 0, 4, 255);
+  EXPECT_TRUE(renderer.Draw(withBroken));
+  TextureDecodeQueue::HoldTheRest();
 }
 
 }  // namespace
