@@ -2,6 +2,14 @@
 // provider) and setting text with what opens: a line is measured and
 // rasterized at a few sizes, Latin, CJK and a broken UTF-8 sequence alike.
 // A rasterized line must be as tall as the face says.
+//
+// A damaged font often gives glyphs hundreds of times their size; drawing such
+// a line still works (the face leaves only absurd ones blank) but costs tens of
+// milliseconds, and the fuzzer keeps finding more of them, which slowed it to a
+// few inputs a second. A line is measured first and drawn only when it is of a
+// size text can have (kMaxDrawnPixels, far above these few characters at
+// these sizes). Opening and measuring still see every input, and the face's
+// check of a line's height every line drawn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +19,10 @@
 #include "engine/log/Log.h"
 #include "engine/render/Font.h"
 #include "engine/sdl/SdlCodecs.h"
+
+namespace {
+constexpr int64_t kMaxDrawnPixels = int64_t{1} << 18;
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
@@ -26,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!face) std::abort();
     for (std::string_view line : {std::string_view("Gap 48"), std::string_view("\xe8\xb7\xa8\xe6\xa1\xa5"),
                                   std::string_view("\xff\xc3(")}) {
-      (void)face->MeasureWidth(line);
+      const int width = face->MeasureWidth(line);
+      if (static_cast<int64_t>(width) * face->height() > kMaxDrawnPixels) continue;
       Gs::AlphaImage image;
       face->RenderLine(line, image);
       if (image.width < 0 || image.alpha.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {

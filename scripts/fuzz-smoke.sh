@@ -42,7 +42,16 @@ seed() {
   local out="$build/content_out"
   case $target in
     font_file) [[ -f $out/fonts/GameFont.ttf ]] && cp "$out/fonts/GameFont.ttf" "$dir/" ;;
-    figure_asset | figure_data) [[ -f $out/HeroFigure.json ]] && cp "$out/HeroFigure.json" "$dir/" ;;
+    figure_data) [[ -f $out/HeroFigure.json ]] && cp "$out/HeroFigure.json" "$dir/" ;;
+    # The hero's figure with one skin of its 26, on one line: every bone, slot
+    # and animation in a fifth of the bytes, as the asset target parses each
+    # input twice and its time goes with the size.
+    figure_asset) [[ -f $out/HeroFigure.json ]] && python3 -c '
+import json, sys
+figure = json.load(open(sys.argv[1]))
+figure["skins"] = figure["skins"][:1]
+json.dump(figure, open(sys.argv[2], "w"), separators=(",", ":"))
+' "$out/HeroFigure.json" "$dir/HeroFigureOneSkin.json" ;;
     sprite_atlas) for f in "$out"/*.atlas.json; do [[ -f $f ]] && cp "$f" "$dir/"; done ;;
     scene_file) [[ -f $build/scenes/GameScene.json ]] && cp "$build/scenes/GameScene.json" "$dir/" ;;
   esac
@@ -52,8 +61,15 @@ seed() {
 run_one() {
   local target=$1
   local program="$build/fuzz/fuzz_$target" log="$work/$target/log"
-  # -max_len keeps large seeds (a font, a whole figure) whole.
-  if LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=262144 \
+  # -max_len keeps large seeds (a font, the whole figure) whole; the figure
+  # asset's is held near its one-skin seed, since its time goes with the size.
+  local max_len=262144 leaks=1
+  [[ $target == figure_asset ]] && max_len=16384
+  # FreeType leaks on many damaged fonts (let through by the suppressions);
+  # checking after each input would then scan the whole heap every time, for
+  # nothing: a leak of ours is still found when the run ends.
+  [[ $target == font_file ]] && leaks=0
+  if LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len="$max_len" -detect_leaks="$leaks" \
       -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" "$work/$target/corpus" >"$log" 2>&1; then
     local runs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -316,7 +316,7 @@ struct PreferencesStore::Impl {
       std::string foreign;
       if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        rc = QueryText("PRAGMA quick_check", check, problem);
+        rc = QueryText("PRAGMA integrity_check", check, problem);
       } else {
         problem = DbMessage();
       }
@@ -415,8 +415,12 @@ struct PreferencesStore::Impl {
       return OpenResult::Damaged;
     };
     // Read-only checks first, so that a file we refuse is kept exactly as found.
+    // The full integrity check, not the quick one: a file whose keys are out of
+    // order passes the quick check, and then lookups miss entries and a write
+    // lands beside the old value, which reads come back with. The store holds
+    // a few hundred small entries, so the full check costs next to nothing.
     std::string check;
-    if ((rc = QueryText("PRAGMA quick_check", check, problem)) != SQLITE_OK) return fail(rc);
+    if ((rc = QueryText("PRAGMA integrity_check", check, problem)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {
       problem = "integrity check: " + check;
       CloseDamaged();

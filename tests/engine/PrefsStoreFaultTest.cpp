@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/AppPaths.h"
@@ -74,6 +75,34 @@ TEST_F(PrefsFaultTest, AStoreCutShortIsMovedAsideNotReadAsEmpty) {
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_NE(log.Errors()[0].find("cut short"), std::string::npos) << log.Errors()[0];
   }
+}
+
+// A file whose keys are out of order passes SQLite's quick check; used as it
+// is, a lookup misses the entry and a write lands beside the old one. One
+// key is renamed in place to sort before the entry stored ahead of it.
+TEST_F(PrefsFaultTest, AStoreWithKeysOutOfOrderIsMovedAside) {
+  MakeStore();
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t at = bytes.find("CherryCount");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(bytes.find("BestScore"), at) << "BestScore is stored first";
+  bytes[at] = 'A';  // "AherryCount" now sorts before "BestScore"
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  log.Clear();
+  PreferencesStore store;
+  store.Open(file.string());
+  EXPECT_FALSE(store.lastMovedAside().empty()) << "the damaged file is kept aside";
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("integrity check"), std::string::npos) << log.Errors()[0];
+  ASSERT_TRUE(store.SetInt("BestScore", 60));
+  EXPECT_EQ(store.GetInt("BestScore"), 60);
 }
 
 // Another connection holds the write lock for the whole session: the first
