@@ -46,10 +46,13 @@ asan: content
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The whole suite under ThreadSanitizer; tests/tsan-suppressions.txt holds
-# the one report known to be false.
+# the one report known to be false. Built at -O1, as ThreadSanitizer's own
+# guide advises: the suite runs faster than at -O0 by more than the build
+# costs, and every access it checks is still there.
+TSAN_DEBUG_FLAGS = '-DCMAKE_C_FLAGS_DEBUG=-O1 -g1' '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1'
 tsan: content
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAPSTRIDE_SANITIZE=thread -DGAPSTRIDE_BENCH=OFF \
-	  $(SANITIZER_DEBUG_INFO) $(PREBUILT_CONTENT) $(CMAKE_FLAGS)
+	  $(TSAN_DEBUG_FLAGS) $(PREBUILT_CONTENT) $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan-suppressions.txt second_deadlock_stack=1 $(TSAN_OPTIONS)" \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS)
