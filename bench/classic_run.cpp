@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -47,12 +48,8 @@ Stats Summarise(std::vector<double> v) {
 }
 
 int RunOneSize(int width, int height) {
-  const fs::path benchDir = fs::read_symlink("/proc/self/exe").parent_path();
-  const fs::path buildDir = benchDir.parent_path();
-  const fs::path data = fs::temp_directory_path() / ("gapstride_bench_run_" + std::to_string(getpid()));
-  fs::remove_all(data);
-  Gs::Application::SetDataDirOverride(data.string());
-  Gs::Debug::SetConsoleEcho(false);
+  const fs::path buildDir = BenchGame::BuildDir();
+  const fs::path data = BenchGame::UseFreshDataDir("run");
 
   Gs::Engine engine;
   Gs::SdlAppOptions options;
@@ -60,11 +57,8 @@ int RunOneSize(int width, int height) {
   options.width = width;
   options.height = height;
   Gs::SdlApp app(engine, options);
-  GapstrideApp::SessionOptions session;
-  session.sceneFile = (buildDir / "scenes" / "GameScene.json").string();
-  session.contentRoot = (buildDir / "ab_local").string();
+  GapstrideApp::SessionOptions session = BenchGame::SteppedSession(buildDir);
   session.autoplay = true;
-  session.readsFinishWithinFrame = true;
   session.botMiss = 0;
   GapstrideApp::GameSession game(session);
   std::string error;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -60,21 +61,14 @@ WindowState State() { return GameGlobalModel::Instance()->GetNowMainWindowState(
 }  // namespace
 
 int main() {
-  const fs::path benchDir = fs::read_symlink("/proc/self/exe").parent_path();
-  const fs::path buildDir = benchDir.parent_path();
-  const fs::path data = fs::temp_directory_path() / ("gapstride_bench_cut_" + std::to_string(getpid()));
-  fs::remove_all(data);
-  Gs::Application::SetDataDirOverride(data.string());
-  Gs::Debug::SetConsoleEcho(false);
+  const fs::path buildDir = BenchGame::BuildDir();
+  const fs::path data = BenchGame::UseFreshDataDir("cut");
 
   Gs::Engine engine;
   Gs::SdlAppOptions options;
   options.headless = true;
   Gs::SdlApp app(engine, options);
-  GapstrideApp::SessionOptions session;
-  session.sceneFile = (buildDir / "scenes" / "GameScene.json").string();
-  session.contentRoot = (buildDir / "ab_local").string();
-  session.readsFinishWithinFrame = true;
+  GapstrideApp::SessionOptions session = BenchGame::SteppedSession(buildDir);
   GapstrideApp::GameSession game(session);
   std::string error;
   if (!app.ok() || !game.Start(&error)) {

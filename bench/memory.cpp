@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -52,11 +53,8 @@ constexpr int kWidth = 459;
 constexpr int kHeight = 994;
 
 int PlayNineThemes() {
-  const fs::path buildDir = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-  const fs::path data = fs::temp_directory_path() / ("gapstride_bench_memory_" + std::to_string(getpid()));
-  fs::remove_all(data);
-  Gs::Application::SetDataDirOverride(data.string());
-  Gs::Debug::SetConsoleEcho(false);
+  const fs::path buildDir = BenchGame::BuildDir();
+  const fs::path data = BenchGame::UseFreshDataDir("memory");
 
   Gs::Engine engine;
   Gs::SdlAppOptions options;
@@ -64,11 +62,8 @@ int PlayNineThemes() {
   options.width = kWidth;
   options.height = kHeight;
   Gs::SdlApp app(engine, options);
-  GapstrideApp::SessionOptions session;
-  session.sceneFile = (buildDir / "scenes" / "GameScene.json").string();
-  session.contentRoot = (buildDir / "ab_local").string();
+  GapstrideApp::SessionOptions session = BenchGame::SteppedSession(buildDir);
   session.autoplay = true;
-  session.readsFinishWithinFrame = true;
   session.botMiss = 1;
   Gs::Random::InitState(1);
   GapstrideApp::GameSession game(session);
